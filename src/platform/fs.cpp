@@ -1,0 +1,189 @@
+#include "platform/fs.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace corvane {
+
+namespace {
+
+constexpr int64_t kUnixEpochFileTime = 116444736000000000LL;
+
+FileMeta meta_of(const struct stat& st) {
+  FileMeta m;
+  m.is_dir = S_ISDIR(st.st_mode);
+  m.is_file = S_ISREG(st.st_mode);
+  m.is_link = S_ISLNK(st.st_mode);
+  m.size = static_cast<uint64_t>(st.st_size);
+  m.last_write = to_file_time(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  return m;
+}
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+std::string join_path(std::string_view base, std::string_view rel) {
+  std::string out(base);
+  if (!out.empty() && out.back() != kPathSeparator) out.push_back(kPathSeparator);
+  out.append(rel);
+  return out;
+}
+
+std::optional<std::string> file_name_of(std::string_view path) {
+  if (path.empty() || path.back() == kPathSeparator) return std::nullopt;
+  auto pos = path.rfind(kPathSeparator);
+  std::string_view name = pos == std::string_view::npos ? path : path.substr(pos + 1);
+  if (name == "." || name == "..") return std::nullopt;
+  return std::string(name);
+}
+
+std::optional<std::string_view> extension_of(std::string_view name) {
+  auto pos = name.rfind('.');
+  if (pos == std::string_view::npos) return std::nullopt;
+  return name.substr(pos + 1);
+}
+
+Result<FileMeta, OsError> metadata(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return fail(OsError::from_errno(errno));
+  return meta_of(st);
+}
+
+Result<FileMeta, OsError> link_metadata(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return fail(OsError::from_errno(errno));
+  return meta_of(st);
+}
+
+bool exists(const std::string& path) { return metadata(path).ok(); }
+
+Result<std::vector<DirEntry>, OsError> list_dir(const std::string& path) {
+  int dfd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return fail(OsError::from_errno(errno));
+  DIR* dir = ::fdopendir(dfd);
+  if (!dir) {
+    int err = errno;
+    ::close(dfd);
+    return fail(OsError::from_errno(err));
+  }
+  std::unique_ptr<DIR, int (*)(DIR*)> guard(dir, &::closedir);
+  std::vector<DirEntry> out;
+  while (true) {
+    errno = 0;
+    struct dirent* de = ::readdir(dir);
+    if (!de) {
+      if (errno != 0) return fail(OsError::from_errno(errno));
+      break;
+    }
+    std::string_view name(de->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (::fstatat(dfd, de->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    DirEntry e;
+    e.name.assign(name);
+    e.is_link = S_ISLNK(st.st_mode);
+    e.is_dir = S_ISDIR(st.st_mode);
+    e.size = static_cast<uint64_t>(st.st_size);
+    e.last_write = to_file_time(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+Result<std::string, OsError> read_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(OsError::from_errno(errno));
+  FdCloser closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return fail(OsError::from_errno(errno));
+  if (S_ISDIR(st.st_mode)) return fail(OsError::from_errno(EISDIR));
+  std::string out;
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buf[1 << 16];
+  while (true) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(OsError::from_errno(errno));
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+Result<Unit, OsError> copy_file(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return fail(OsError::from_errno(errno));
+  FdCloser in_closer{in};
+  struct stat st;
+  if (::fstat(in, &st) != 0) return fail(OsError::from_errno(errno));
+  if (S_ISDIR(st.st_mode)) return fail(OsError::from_errno(EISDIR));
+
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+  int out = ::open(to.c_str(), flags, 0600);
+  if (out < 0 && errno == ELOOP) {
+    // A link sits at the destination: replace the link itself.
+    if (::unlink(to.c_str()) != 0) return fail(OsError::from_errno(errno));
+    out = ::open(to.c_str(), flags | O_EXCL, 0600);
+  }
+  if (out < 0) return fail(OsError::from_errno(errno));
+  FdCloser out_closer{out};
+  struct stat ost;
+  if (::fstat(out, &ost) != 0) return fail(OsError::from_errno(errno));
+  if (!S_ISREG(ost.st_mode)) return fail(OsError::from_errno(EINVAL));
+  if ((ost.st_mode & 07777) != 0600 && ::fchmod(out, 0600) != 0) return fail(OsError::from_errno(errno));
+
+  char buf[1 << 16];
+  while (true) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(OsError::from_errno(errno));
+    }
+    if (n == 0) break;
+    ssize_t off = 0;
+    while (off < n) {
+      ssize_t w = ::write(out, buf + off, static_cast<size_t>(n - off));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return fail(OsError::from_errno(errno));
+      }
+      off += w;
+    }
+  }
+  return Unit{};
+}
+
+Result<Unit, OsError> remove_file(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return fail(OsError::from_errno(errno));
+  return Unit{};
+}
+
+int64_t to_file_time(int64_t sec, int64_t nsec) { return sec * 10000000LL + nsec / 100 + kUnixEpochFileTime; }
+
+std::optional<int64_t> filetime_to_unix(int64_t t) {
+  if (t < kUnixEpochFileTime) return std::nullopt;
+  return (t - kUnixEpochFileTime) / 10000000LL;
+}
+
+int64_t monotonic_ns() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+}  // namespace corvane

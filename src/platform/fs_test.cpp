@@ -1,0 +1,189 @@
+#include "platform/fs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "platform/env.h"
+#include "testing/temp_tree.h"
+
+namespace corvane {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempTree;
+
+TEST(Paths, JoinUsesOneSeparator) {
+  EXPECT_EQ(join_path("/a", "b/c"), "/a/b/c");
+  EXPECT_EQ(join_path("/a/", "b"), "/a/b");
+  EXPECT_EQ(join_path("", "Opera Software/Opera Stable"), "Opera Software/Opera Stable");
+}
+
+TEST(Paths, FileNameAndExtension) {
+  EXPECT_EQ(file_name_of("/x/Login Data"), "Login Data");
+  EXPECT_EQ(file_name_of("History"), "History");
+  EXPECT_FALSE(file_name_of("/x/"));
+  EXPECT_FALSE(file_name_of(""));
+  EXPECT_FALSE(file_name_of("/x/.."));
+  EXPECT_EQ(extension_of("a.b.jsonl"), "jsonl");
+  EXPECT_EQ(extension_of("noext"), std::nullopt);
+  EXPECT_EQ(extension_of("trailing."), "");
+}
+
+TEST(Listing, ReportsKindsSizesTimesAndLinksWithoutFollowing) {
+  TempTree t;
+  t.write("d/file.txt", std::string(1234, 'x'));
+  t.mkdir("d/sub");
+  t.write("outside/big", std::string(99999, 'y'));
+  ASSERT_EQ(symlink(t.path("outside").c_str(), t.path("d/link_dir").c_str()), 0);
+  ASSERT_EQ(symlink(t.path("outside/big").c_str(), t.path("d/link_file").c_str()), 0);
+  ASSERT_EQ(symlink("/nonexistent/target", t.path("d/dangling").c_str()), 0);
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 500}};
+  ASSERT_EQ(utimensat(AT_FDCWD, t.path("d/file.txt").c_str(), times, 0), 0);
+
+  auto listed = list_dir(t.path("d"));
+  ASSERT_TRUE(listed.ok());
+  auto entries = listed.value();
+  std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0].name, "dangling");
+  EXPECT_TRUE(entries[0].is_link);
+  EXPECT_EQ(entries[1].name, "file.txt");
+  EXPECT_FALSE(entries[1].is_dir);
+  EXPECT_FALSE(entries[1].is_link);
+  EXPECT_EQ(entries[1].size, 1234u);
+  EXPECT_EQ(entries[1].last_write, 116444736000000000LL + 1700000000LL * 10000000LL + 5);
+  EXPECT_EQ(filetime_to_unix(entries[1].last_write), 1700000000);
+  EXPECT_EQ(entries[2].name, "link_dir");
+  EXPECT_TRUE(entries[2].is_link);
+  EXPECT_FALSE(entries[2].is_dir);
+  EXPECT_EQ(entries[3].name, "link_file");
+  EXPECT_TRUE(entries[3].is_link);
+  EXPECT_NE(entries[3].size, 99999u);  // the link's own size, not its target's
+  EXPECT_EQ(entries[4].name, "sub");
+  EXPECT_TRUE(entries[4].is_dir);
+}
+
+TEST(Listing, MissingAndUnlistableFoldersAreErrors) {
+  TempTree t;
+  auto missing = list_dir(t.path("nope"));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().code, ENOENT);
+  EXPECT_EQ(missing.error().display(), "No such file or directory (os error 2)");
+  t.write("file", "x");
+  EXPECT_FALSE(list_dir(t.path("file")).ok());
+  if (geteuid() != 0) {  // root reads any folder
+    t.mkdir("closed");
+    chmod(t.path("closed").c_str(), 0);
+    EXPECT_FALSE(list_dir(t.path("closed")).ok());
+  }
+}
+
+TEST(Metadata, FollowsLinksOrNot) {
+  TempTree t;
+  t.write("f", "abc");
+  ASSERT_EQ(symlink(t.path("f").c_str(), t.path("l").c_str()), 0);
+  auto m = metadata(t.path("l"));
+  ASSERT_TRUE(m.ok());
+  EXPECT_TRUE(m->is_file);
+  EXPECT_EQ(m->size, 3u);
+  auto lm = link_metadata(t.path("l"));
+  ASSERT_TRUE(lm.ok());
+  EXPECT_TRUE(lm->is_link);
+  EXPECT_TRUE(exists(t.path("l")));
+  ASSERT_EQ(symlink("/nonexistent", t.path("dangling").c_str()), 0);
+  EXPECT_FALSE(exists(t.path("dangling")));
+}
+
+TEST(Files, ReadCopyReplaceAndDelete) {
+  TempTree t;
+  std::string src = t.write("src", std::string("\0binary\xff", 8));
+  std::string dst = t.write("dst", "old content that is longer");
+  ASSERT_TRUE(copy_file(src, dst).ok());
+  auto back = read_file(dst);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back.value(), std::string("\0binary\xff", 8));
+  struct stat st;
+  ASSERT_EQ(stat(dst.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  EXPECT_TRUE(remove_file(dst).ok());
+  EXPECT_FALSE(exists(dst));
+  EXPECT_FALSE(remove_file(dst).ok());
+  EXPECT_FALSE(copy_file(t.path("missing"), dst).ok());
+  EXPECT_FALSE(read_file(t.path("missing")).ok());
+}
+
+TEST(Files, CopyNeverWritesThroughALinkAtTheDestination) {
+  TempTree t;
+  std::string victim = t.write("victim", "precious");
+  std::string src = t.write("src", "copy");
+  std::string dst = t.path("dst");
+  ASSERT_EQ(symlink(victim.c_str(), dst.c_str()), 0);
+  ASSERT_TRUE(copy_file(src, dst).ok());
+  EXPECT_EQ(read_file(victim).value(), "precious");
+  EXPECT_EQ(read_file(dst).value(), "copy");
+  EXPECT_FALSE(link_metadata(dst)->is_link);
+}
+
+TEST(Times, FileTimeConversion) {
+  EXPECT_EQ(filetime_to_unix(116444736000000000LL), 0);
+  EXPECT_EQ(filetime_to_unix(116444736000000000LL + 19999999), 1);
+  EXPECT_EQ(filetime_to_unix(116444735999999999LL), std::nullopt);
+  EXPECT_EQ(filetime_to_unix(0), std::nullopt);
+  int64_t a = monotonic_ns();
+  EXPECT_LE(a, monotonic_ns());
+}
+
+TEST(Env, VariablesMustBeValidUtf8) {
+  {
+    ScopedEnv e("CV_TEST_VAR", "caf\xc3\xa9");
+    EXPECT_EQ(env_var("CV_TEST_VAR"), "caf\xc3\xa9");
+  }
+  {
+    ScopedEnv e("CV_TEST_VAR", "bad\xff");
+    EXPECT_EQ(env_var("CV_TEST_VAR"), std::nullopt);
+  }
+  {
+    ScopedEnv e("CV_TEST_VAR", "");
+    EXPECT_EQ(env_var("CV_TEST_VAR"), "");
+  }
+  ScopedEnv e("CV_TEST_VAR", std::nullopt);
+  EXPECT_EQ(env_var("CV_TEST_VAR"), std::nullopt);
+}
+
+TEST(Env, Utf8Validation) {
+  struct Case {
+    const char* s;
+    bool ok;
+  } cases[] = {{"plain", true},         {"\xc3\xa9", true},     {"\xe2\x82\xac", true}, {"\xf0\x9f\x94\x92", true},
+               {"\xc0\xaf", false},     {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false},
+               {"\xe2\x82", false},     {"\x80", false}};
+  for (auto& c : cases) EXPECT_EQ(is_valid_utf8(c.s), c.ok) << c.s;
+}
+
+TEST(Env, HomeAndTemp) {
+  {
+    ScopedEnv h("HOME", "/home/someone");
+    EXPECT_EQ(home_dir(), "/home/someone");
+  }
+  {
+    ScopedEnv h("HOME", "");
+    EXPECT_TRUE(home_dir().has_value());  // falls back to the password database
+  }
+  {
+    ScopedEnv tmp("TMPDIR", "/var/tmp/x");
+    EXPECT_EQ(temp_dir(), "/var/tmp/x");
+  }
+  ScopedEnv tmp("TMPDIR", std::nullopt);
+  EXPECT_EQ(temp_dir(), "/tmp");
+  EXPECT_EQ(process_id(), static_cast<uint32_t>(getpid()));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,45 @@
+// Test helpers: a temporary folder removed with everything in it, file
+// writing, and a scoped environment variable.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace corvane::testing {
+
+class TempTree {
+ public:
+  TempTree();
+  ~TempTree();
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+
+  const std::string& root() const { return root_; }
+  // root + "/" + rel
+  std::string path(const std::string& rel) const;
+  // Creates parent folders as needed; returns the full path.
+  std::string write(const std::string& rel, const std::string& content) const;
+  std::string mkdir(const std::string& rel) const;
+
+ private:
+  std::string root_;
+};
+
+// Removes a tree without following links (test clean-up).
+void remove_tree(const std::string& path);
+void make_dirs(const std::string& path);
+
+// Sets (or, with nullopt, unsets) a variable for the scope; restores it after.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, std::optional<std::string> value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace corvane::testing
