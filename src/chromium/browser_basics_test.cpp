@@ -1,0 +1,230 @@
+// Browser table, store snapshots, time conversions, host_of_url and the
+// name-count ordering.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "chromium/browser_table.h"
+#include "chromium/host_of_url.h"
+#include "chromium/name_count.h"
+#include "chromium/store_snapshot.h"
+#include "chromium/time_conversions.h"
+#include "platform/env.h"
+#include "platform/fs.h"
+#include "testing/temp_tree.h"
+
+namespace corvane {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempTree;
+
+TEST(ChromiumProfileDir, FoundOnlyWithLocalAppDataAndExistingPath) {
+  TempTree t;
+  t.mkdir("local/Google/Chrome/User Data/Default");
+  t.write("local/Vivaldi/User Data/Default", "a file counts too");
+  t.mkdir("roaming/Opera Software/Opera Stable");
+  ScopedEnv home("HOME", t.root());
+  {
+    ScopedEnv l("LOCALAPPDATA", t.path("local"));
+    ScopedEnv a("APPDATA", t.path("roaming"));
+    EXPECT_EQ(chromium_profile_dir(0), t.path("local") + "/Google/Chrome/User Data/Default");
+    EXPECT_EQ(chromium_profile_dir(1), std::nullopt);
+    EXPECT_EQ(chromium_profile_dir(2), std::nullopt);
+    EXPECT_EQ(chromium_profile_dir(3), t.path("roaming") + "/Opera Software/Opera Stable");
+    EXPECT_EQ(chromium_profile_dir(4), t.path("local") + "/Vivaldi/User Data/Default");
+  }
+  {
+    ScopedEnv l("LOCALAPPDATA", std::nullopt);  // Opera too needs it
+    ScopedEnv a("APPDATA", t.path("roaming"));
+    for (uint8_t i = 0; i < 5; ++i) EXPECT_EQ(chromium_profile_dir(i), std::nullopt) << int(i);
+  }
+  {
+    ScopedEnv l("LOCALAPPDATA", t.path("local") + "\xff");  // not valid text
+    EXPECT_EQ(chromium_profile_dir(0), std::nullopt);
+  }
+}
+
+TEST(ChromiumProfileDir, OperaWithoutAppDataResolvesAgainstWorkingFolder) {
+  TempTree t;
+  ScopedEnv home("HOME", t.root());
+  ScopedEnv l("LOCALAPPDATA", t.path("local"));
+  ScopedEnv a("APPDATA", std::nullopt);
+  char old[4096];
+  ASSERT_TRUE(getcwd(old, sizeof old));
+  ASSERT_EQ(chdir(t.root().c_str()), 0);
+  EXPECT_EQ(chromium_profile_dir(3), std::nullopt);
+  t.mkdir("Opera Software/Opera Stable");
+  EXPECT_EQ(chromium_profile_dir(3), "Opera Software/Opera Stable");
+  ASSERT_EQ(chdir(old), 0);
+}
+
+TEST(TimeConversions, Table) {
+  EXPECT_EQ(webkit_time_to_unix(11644473600000000LL), 0);
+  EXPECT_EQ(webkit_time_to_unix(1), -11644473599LL);
+  EXPECT_EQ(webkit_time_to_unix(0), std::nullopt);
+  EXPECT_EQ(webkit_time_to_unix(-5), std::nullopt);
+  EXPECT_EQ(firefox_time_to_unix(1999999), 1);
+  EXPECT_EQ(firefox_time_to_unix(0), std::nullopt);
+  EXPECT_EQ(safari_time_to_unix(0.5), 978307200);
+  EXPECT_EQ(safari_time_to_unix(0.0), std::nullopt);
+  EXPECT_EQ(safari_time_to_unix(-1.0), std::nullopt);
+  EXPECT_EQ(safari_time_to_unix(std::nan("")), std::nullopt);
+  EXPECT_EQ(safari_time_to_unix(1e300), std::nullopt);
+}
+
+TEST(YearsSpan, RoundsToOneDecimal) {
+  EXPECT_EQ(years_span(0, 15778800), 0.5);
+  EXPECT_EQ(years_span(0, 1577880), 0.1);
+  EXPECT_EQ(years_span(7, 7), 0.0);
+  EXPECT_EQ(years_span(15778800, 0), -0.5);
+  EXPECT_EQ(years_span(std::nullopt, 5), std::nullopt);
+  EXPECT_EQ(years_span(5, std::nullopt), std::nullopt);
+}
+
+TEST(HostOfUrl, Table) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"https://https://www.example.com/path", "example.com"},
+      {"http://https://example.com/x", "https:"},
+      {"ftp://host/x", "ftp:"},
+      {"https:///path", ""},
+      {"https://www.www.a.org", "a.org"},
+      {"https://user@Host.COM:8080/x", "user@Host.COM:8080"},
+      {"HTTPS://x.com/", "HTTPS:"},
+      {"", ""},
+  };
+  for (auto& c : cases) EXPECT_EQ(host_of_url(c.in), c.out) << c.in;
+}
+
+TEST(SortCountsDesc, StableByCountDescending) {
+  std::vector<NameCount> v = {{"a", 1}, {"b", 3}, {"c", 1}, {"d", 3}, {"e", 2}};
+  sort_counts_desc(v);
+  std::vector<NameCount> want = {{"b", 3}, {"d", 3}, {"e", 2}, {"a", 1}, {"c", 1}};
+  EXPECT_EQ(v, want);
+  EXPECT_EQ(name_counts_json(v).dump(), R"([["b",3],["d",3],["e",2],["a",1],["c",1]])");
+  EXPECT_EQ(name_counts_json({}).dump(), "[]");
+}
+
+void make_store(const std::string& path, bool wal, int rows_in_main, int rows_in_wal, sqlite3** keep_open) {
+  sqlite3* db;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  auto exec = [&](const std::string& sql) { ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+  if (wal) exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
+  exec("CREATE TABLE t(x INTEGER)");
+  for (int i = 0; i < rows_in_main; ++i) exec("INSERT INTO t VALUES(1)");
+  if (wal) exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  for (int i = 0; i < rows_in_wal; ++i) exec("INSERT INTO t VALUES(2)");
+  *keep_open = db;  // the browser still runs: its log is not checkpointed
+}
+
+int64_t count_rows(const std::string& path) {
+  auto db = open_readonly(path);
+  if (!db.ok()) return -1;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db->get(), "SELECT COUNT(*) FROM t", -1, &st, nullptr) != SQLITE_OK) return -2;
+  int64_t n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -3;
+  sqlite3_finalize(st);
+  return n;
+}
+
+TEST(StoreSnapshot, CopyIsPrivateNamedAndRemoved) {
+  TempTree t;
+  ScopedEnv tmp("TMPDIR", t.mkdir("tmp"));
+  std::string store = t.path("profile/Login Data");
+  t.mkdir("profile");
+  sqlite3* db;
+  make_store(store, false, 3, 0, &db);
+  sqlite3_close(db);
+  std::string before = read_file(store).value();
+
+  std::string dir_path;
+  {
+    SnapshotDir dir;
+    ASSERT_TRUE(dir.ok());
+    dir_path = dir.path();
+    EXPECT_EQ(dir_path.rfind(t.path("tmp") + "/", 0), 0u);
+    struct stat st;
+    ASSERT_EQ(stat(dir_path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    {
+      auto snap = snapshot_store(dir, store);
+      ASSERT_TRUE(snap.ok());
+      EXPECT_EQ(snap->path(), dir_path + "/cv_Login Data_" + std::to_string(process_id()) + ".sqlite");
+      ASSERT_EQ(stat(snap->path().c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      EXPECT_EQ(count_rows(snap->path()), 3);
+      // A second copy of the same name replaces the first without error.
+      auto again = snapshot_store(dir, store);
+      ASSERT_TRUE(again.ok());
+    }
+    EXPECT_TRUE(list_dir(dir_path).value().empty());
+  }
+  EXPECT_FALSE(exists(dir_path));
+  EXPECT_EQ(read_file(store).value(), before);
+}
+
+TEST(StoreSnapshot, NewestRowsInTheWriteAheadLogAreRead) {
+  TempTree t;
+  ScopedEnv tmp("TMPDIR", t.mkdir("tmp"));
+  t.mkdir("ff");
+  std::string store = t.path("ff/places.sqlite");
+  sqlite3* browser;
+  make_store(store, true, 2, 5, &browser);
+  ASSERT_TRUE(exists(store + "-wal"));
+  std::string main_before = read_file(store).value();
+  std::string wal_before = read_file(store + "-wal").value();
+  {
+    SnapshotDir dir;
+    auto snap = snapshot_store(dir, store);
+    ASSERT_TRUE(snap.ok());
+    EXPECT_EQ(count_rows(snap->path()), 7);
+  }
+  EXPECT_EQ(read_file(store).value(), main_before);
+  EXPECT_EQ(read_file(store + "-wal").value(), wal_before);
+  EXPECT_TRUE(list_dir(t.path("tmp")).value().empty());
+  sqlite3_close(browser);
+}
+
+TEST(StoreSnapshot, FailuresLeaveNothingBehind) {
+  TempTree t;
+  ScopedEnv tmp("TMPDIR", t.mkdir("tmp"));
+  {
+    SnapshotDir dir;
+    auto missing = snapshot_store(dir, t.path("nope/History"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().display(), "No such file or directory (os error 2)");
+    // A folder where a store should be cannot be copied.
+    t.mkdir("History");
+    EXPECT_FALSE(snapshot_store(dir, t.path("History")).ok());
+    // Not a database: the copy opens, the first query fails.
+    std::string junk = t.write("Cookies", "this is not sqlite at all, just text of some length........");
+    auto snap = snapshot_store(dir, junk);
+    ASSERT_TRUE(snap.ok());
+    EXPECT_EQ(count_rows(snap->path()), -2);
+  }
+  EXPECT_TRUE(list_dir(t.path("tmp")).value().empty());
+  {
+    ScopedEnv bad("TMPDIR", t.path("no/such/dir"));
+    SnapshotDir dir;
+    EXPECT_FALSE(dir.ok());
+    EXPECT_FALSE(snapshot_store(dir, t.write("x", "y")).ok());
+  }
+}
+
+TEST(StoreSnapshot, NamesAndOpenErrors) {
+  std::string pid = std::to_string(process_id());
+  EXPECT_EQ(browser_snapshot_name("/p/History"), "cv_History_" + pid + ".sqlite");
+  EXPECT_EQ(browser_snapshot_name("/p/"), "cv_cv-db_" + pid + ".sqlite");
+  EXPECT_EQ(browser_snapshot_name("/p/bad\xff"), "cv_cv-db_" + pid + ".sqlite");
+  EXPECT_FALSE(open_readonly("/nonexistent/dir/x.sqlite").ok());
+  EXPECT_FALSE(open_readonly("bad\xff.sqlite").ok());
+  EXPECT_FALSE(open_readonly(std::string("a\0b", 3)).ok());
+}
+
+}  // namespace
+}  // namespace corvane

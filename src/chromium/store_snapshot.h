@@ -1,0 +1,92 @@
+// Reading a browser's SQLite store without touching it: copy, open the copy
+// read-only, query, close, delete.
+//
+// Copies live in a private folder of this scan (`SnapshotDir`, mode 0700,
+// inside the temporary folder) so that other users can neither read them nor
+// plant links at their names; each copy is created with mode 0600. A store's
+// write-ahead log ("-wal") is copied beside the copy under the matching name,
+// since the newest rows live there until the browser checkpoints. A
+// `StoreSnapshot` deletes its copy and every companion file when it goes out
+// of scope; the `SnapshotDir` removes anything left and itself when it goes.
+// Declare the `SqliteDb` after the `StoreSnapshot` so that the connection
+// closes before the copy is deleted.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/os_error.h"
+#include "platform/result.h"
+
+namespace corvane {
+
+class SnapshotDir {
+ public:
+  // Creates the folder; on failure every copy into it fails with that error.
+  SnapshotDir();
+  ~SnapshotDir();
+  SnapshotDir(const SnapshotDir&) = delete;
+  SnapshotDir& operator=(const SnapshotDir&) = delete;
+
+  bool ok() const { return !error_; }
+  const std::string& path() const { return path_; }
+  const std::optional<OsError>& error() const { return error_; }
+
+ private:
+  std::string path_;
+  std::optional<OsError> error_;
+};
+
+class StoreSnapshot {
+ public:
+  // Copies `source` (and its "-wal" file when present) into `dir` as `copy_name`.
+  static Result<StoreSnapshot, OsError> make(const SnapshotDir& dir, const std::string& source,
+                                             const std::string& copy_name);
+  ~StoreSnapshot();
+  StoreSnapshot(StoreSnapshot&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+  StoreSnapshot& operator=(StoreSnapshot&&) = delete;
+  StoreSnapshot(const StoreSnapshot&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  explicit StoreSnapshot(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+};
+
+// Deletes a copy and its "-wal", "-shm" and "-journal" companions; failures
+// are ignored.
+void remove_snapshot_files(const std::string& copy_path);
+
+// The browser scan's copy name: "cv_" + the store's file name (or "cv-db"
+// when it has none or it is not valid UTF-8) + "_" + process id + ".sqlite".
+std::string browser_snapshot_name(const std::string& source);
+
+// The browser scan's copy function.
+Result<StoreSnapshot, OsError> snapshot_store(const SnapshotDir& dir, const std::string& source);
+
+// An open SQLite connection, closed on destruction.
+class SqliteDb {
+ public:
+  explicit SqliteDb(sqlite3* db) : db_(db) {}
+  ~SqliteDb() {
+    if (db_) sqlite3_close_v2(db_);
+  }
+  SqliteDb(SqliteDb&& o) noexcept : db_(o.db_) { o.db_ = nullptr; }
+  SqliteDb& operator=(SqliteDb&&) = delete;
+  SqliteDb(const SqliteDb&) = delete;
+  sqlite3* get() const { return db_; }
+
+ private:
+  sqlite3* db_;
+};
+
+inline constexpr int kReadOnlyNoMutex = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+
+// Opens `path` with `flags` (read-only + no-mutex by default), extended result
+// codes on and a 5000 ms busy timeout. The error is SQLite's message.
+Result<SqliteDb> open_readonly(const std::string& path, int flags = kReadOnlyNoMutex);
+
+}  // namespace corvane
