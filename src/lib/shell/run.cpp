@@ -1,0 +1,110 @@
+#include "lib/shell/run.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include <gtk/gtk.h>
+
+#include "lib/command_table.h"
+#include "lib/shell/asset_table.h"
+#include "lib/shell/shell.h"
+
+namespace corvane {
+
+namespace {
+
+struct ContextJob {
+  std::function<AppContext()> build;
+  std::unique_ptr<AppContext> result;
+  bool panicked = false;
+};
+
+void* context_thread_main(void* arg) {
+  auto* job = static_cast<ContextJob*>(arg);
+  try {
+    job->result = std::make_unique<AppContext>(job->build());
+  } catch (const std::exception& e) {
+    std::cerr << "thread 'gen-app-context' panicked: " << e.what() << "\n";
+    job->panicked = true;
+  } catch (...) {
+    std::cerr << "thread 'gen-app-context' panicked\n";
+    job->panicked = true;
+  }
+  return nullptr;
+}
+
+[[noreturn]] void fail_startup(const std::string& message) {
+  std::cerr << message << "\n";
+  std::fflush(nullptr);
+  _exit(kStartupFailureExit);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<AppContext>> build_context_on_thread(std::function<AppContext()> build) {
+  ContextJob job{std::move(build), nullptr, false};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  int rc = pthread_attr_setstacksize(&attr, kContextThreadStack);
+  pthread_t thread{};
+  if (rc == 0) rc = pthread_create(&thread, &attr, context_thread_main, &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) return fail(std::string("unable to create thread with 8MiB stack: ") + std::strerror(rc));
+  // Its name tells what it is for (at most 15 characters on Linux).
+  pthread_setname_np(thread, "gen-app-context");
+  pthread_join(thread, nullptr);
+  if (job.panicked || !job.result) return fail(std::string("creating the generated application context panicked"));
+  return std::move(job.result);
+}
+
+void run(int argc, char** argv) {
+  ShellOptions options;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+
+  auto context = build_context_on_thread([] { return build_app_context(embedded_assets()); });
+  if (!context.ok()) fail_startup(context.error());
+  const AppContext& ctx = **context;
+
+  try {
+    if (!gtk_init_check(&argc, &argv))
+      fail_startup("error while running the application: cannot open the display (is DISPLAY set?)");
+
+    Shell shell(ctx, builtin_commands(), options);
+    auto window = shell.create_main_window();
+    if (!window.ok()) fail_startup("error while running the application: " + window.error());
+
+    // The set-up runs once the loop is ready, after the window exists.
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer data) -> gboolean {
+          auto* shell = static_cast<Shell*>(data);
+          std::string cause;
+          try {
+            auto tray = shell->setup_tray();
+            if (!tray.ok()) cause = tray.error();
+          } catch (const std::exception& e) {
+            cause = e.what();
+          }
+          if (!cause.empty()) fail_startup("Failed to setup app: error encountered during setup hook: " + cause);
+          return G_SOURCE_REMOVE;
+        },
+        &shell, nullptr);
+
+    int code = run_shell_loop(shell);
+    shell.tear_down();
+    // Background commands may still run; their calls are never answered.
+    std::fflush(nullptr);
+    _exit(code);
+  } catch (const std::exception& e) {
+    fail_startup(std::string("error while running the application: ") + e.what());
+  }
+}
+
+}  // namespace corvane
