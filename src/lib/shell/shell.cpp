@@ -219,6 +219,13 @@ Result<Unit> Shell::create_main_window() {
   g_signal_connect(view_, "create", G_CALLBACK(&Shell::on_create), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&Shell::on_load_changed), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(&Shell::on_button_press), this);
+  if (options_.automation) {
+    // A driver that ends its session closes the page: the app then ends too.
+    g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
+                       static_cast<Shell*>(self)->request_exit(0);
+                     }),
+                     this);
+  }
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* win = GTK_WINDOW(window_);
@@ -364,6 +371,10 @@ void Shell::on_app_request(WebKitURISchemeRequest* request, gpointer self) {
   g_object_unref(stream);
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), status == 200 ? "OK" : "Not Found");
   webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
 }
@@ -558,7 +569,6 @@ Result<Unit> Shell::setup_tray() {
   g_object_unref(image);
   if (!tray_) return fail("cannot create the tray icon");
   gtk_status_icon_set_name(tray_, kTrayId);
-  gtk_status_icon_set_title(tray_, ctx_.identity.product_name.c_str());
   gtk_status_icon_set_tooltip_text(tray_, kTrayTooltip);
   // The menu opens on the context click only ("popup-menu"); a left click is
   // handled on release and never opens it.

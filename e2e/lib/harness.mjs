@@ -1,0 +1,170 @@
+// What the end-to-end tests share: the paths of the app and of xtool, a
+// fixture environment (home, browser and temporary folders in a fresh
+// temporary directory, so the app reads nothing of the real user), the app
+// started directly or through WebKitWebDriver, a tray host, and polling.
+//
+// Paths come from the environment that ctest sets (CORVANE_BIN, XTOOL,
+// ARTIFACTS_DIR); they default to the build/ folder beside e2e/.
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Builder } from 'selenium-webdriver';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const repoRoot = join(here, '..', '..');
+export const appBinary = process.env.CORVANE_BIN ?? join(repoRoot, 'build', 'corvane');
+export const xtoolBinary = process.env.XTOOL ?? join(repoRoot, 'build', 'e2e', 'xtool');
+export const artifactsDir = process.env.ARTIFACTS_DIR ?? join(repoRoot, 'build', 'artifacts');
+
+export const WINDOW_TITLE = 'Corvane 2026';
+export const TRAY_ID = 'cv-main';
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls `probe` until it returns a truthy value; throws after `timeoutMs`.
+export async function waitFor(probe, { timeoutMs = 10000, intervalMs = 50, what = 'condition' } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < deadline) {
+    last = await probe();
+    if (last) return last;
+    await sleep(intervalMs);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
+}
+
+export function xtool(...args) {
+  return execFileSync(xtoolBinary, args, { encoding: 'utf8' }).trim();
+}
+
+// "viewable", "hidden" or "absent", with the geometry when there is a window.
+export function windowState() {
+  const [state, geometry] = xtool('state', WINDOW_TITLE).split(' ');
+  if (!geometry) return { state };
+  const m = /^(\d+)x(\d+)\+(-?\d+)\+(-?\d+)$/.exec(geometry);
+  return { state, width: +m[1], height: +m[2], x: +m[3], y: +m[4] };
+}
+
+// A fresh home with empty browser and temporary folders; `env` is the
+// environment to start the app with.
+export function fixtureEnvironment() {
+  const root = mkdtempSync(join(tmpdir(), 'corvane-e2e-'));
+  const dirs = {};
+  for (const name of ['home', 'localappdata', 'appdata', 'tmp', 'runtime']) {
+    dirs[name] = join(root, name);
+    mkdirSync(dirs[name], { mode: 0o700 });
+  }
+  const env = {
+    ...process.env,
+    HOME: dirs.home,
+    LOCALAPPDATA: dirs.localappdata,
+    APPDATA: dirs.appdata,
+    TMPDIR: dirs.tmp,
+    XDG_RUNTIME_DIR: dirs.runtime,
+    XDG_CONFIG_HOME: join(dirs.home, '.config'),
+    XDG_CACHE_HOME: join(dirs.home, '.cache'),
+    XDG_DATA_HOME: join(dirs.home, '.local', 'share'),
+    NO_AT_BRIDGE: '1',
+  };
+  return { root, dirs, env, remove: () => rmSync(root, { recursive: true, force: true }) };
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// Starts the app as a child process; `exit` resolves with its exit code.
+export function startApp(env, args = []) {
+  const child = spawn(appBinary, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stdout.resume();
+  child.stderr.on('data', (d) => {
+    stderr += d;
+  });
+  const exit = new Promise((resolve) => child.on('exit', (code, signal) => resolve(code ?? signal)));
+  return {
+    child,
+    exit,
+    stderr: () => stderr,
+    alive: () => child.exitCode === null && child.signalCode === null,
+    stop: async () => {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+      await exit;
+    },
+  };
+}
+
+// A tray host for the session's X display: the app's icon embeds in it.
+export async function startTrayHost() {
+  const child = spawn(
+    'trayer',
+    ['--edge', 'top', '--align', 'right', '--widthtype', 'pixel', '--width', '64', '--heighttype', 'pixel',
+      '--height', '32', '--SetDockType', 'false', '--transparent', 'false'],
+    { stdio: 'ignore' },
+  );
+  const exit = new Promise((resolve) => child.on('exit', resolve));
+  await sleep(300);
+  return {
+    stop: async () => {
+      if (child.exitCode === null) child.kill('SIGTERM');
+      await exit;
+    },
+  };
+}
+
+// The real app started by WebKitWebDriver with --automation, and a
+// Selenium session driving its window.
+export async function startSession(env) {
+  const port = await freePort();
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+  const driverExit = new Promise((resolve) => driverProcess.on('exit', resolve));
+  const builder = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+    browserName: 'corvane',
+    'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] },
+  });
+  let driver;
+  await waitFor(
+    async () => {
+      try {
+        driver = await builder.build();
+        return true;
+      } catch (error) {
+        if (/ECONNREFUSED/.test(String(error))) return false;
+        throw error;
+      }
+    },
+    { timeoutMs: 20000, what: 'WebKitWebDriver' },
+  );
+  return {
+    driver,
+    stop: async () => {
+      // Ending the session closes the page, which ends the app.
+      await driver.quit().catch(() => {});
+      driverProcess.kill('SIGTERM');
+      await driverExit;
+    },
+  };
+}
+
+// Calls the native channel from the page; resolves with ["ok", value] or
+// ["err", text].
+export function callFromPage(driver, cmd, args = {}) {
+  return driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.__CORVANE_IPC__.call(arguments[0], arguments[1]).then(
+       (v) => done(['ok', v]), (e) => done(['err', String(e)]));`,
+    cmd,
+    args,
+  );
+}
