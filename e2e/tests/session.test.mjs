@@ -22,6 +22,9 @@ describe('app session', () => {
         "return document.readyState === 'complete' && document.getElementById('root')?.childElementCount > 0"),
       { what: 'the page' },
     );
+    // ... and painted it.
+    await driver.executeAsyncScript(
+      'const done = arguments[arguments.length - 1]; requestAnimationFrame(() => requestAnimationFrame(() => done()));');
   });
 
   after(async () => {
