@@ -168,7 +168,7 @@ export default function ScanningScreen({ ready = true, progress, error = null, o
         {counters.map(({ key, label }) => {
           const value = counts[key];
           return (
-            <div key={key} className="flex flex-col-reverse rounded-2xl bg-white px-4 py-3 text-center shadow-sm">
+            <div key={key} className="flex flex-col-reverse justify-end rounded-2xl bg-white px-4 py-3 text-center shadow-sm">
               <dt className="mt-1 text-[10px] font-semibold tracking-[0.12em] text-mute uppercase">{label}</dt>
               <dd data-counter={key} className="display-num text-3xl text-brand">
                 {value === undefined ? '—' : formatCount(value)}
