@@ -3,6 +3,7 @@
 #include "ai_history/folder_walks.h"
 #include "ai_history/name_text.h"
 #include "chromium/scan_progress.h"
+#include "lib/json_text.h"
 #include "platform/env.h"
 #include "platform/fs.h"
 
@@ -185,5 +186,7 @@ nlohmann::ordered_json write_ai_history_report(const AiHistoryReport& r) {
   j["installed_count"] = r.installed_count;
   return j;
 }
+
+Answer scan_ai_history_answer(AppHandle& app) { return dump_json(write_ai_history_report(scan_ai_history(app))); }
 
 }  // namespace corvane

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/app_handle.h"
+#include "lib/command_table.h"
 
 namespace corvane {
 
@@ -78,5 +79,8 @@ std::vector<std::string> collect_ai_cache_items(const std::vector<std::string>& 
 nlohmann::ordered_json write_ai_tool_entry(const AiToolEntry& e);
 nlohmann::ordered_json write_ai_history_report(const AiHistoryReport& r);
 void write_last_active_field(nlohmann::ordered_json& obj, const std::optional<int64_t>& last_active_unix);
+
+// The command answer: the report's JSON object.
+Answer scan_ai_history_answer(AppHandle& app);
 
 }  // namespace corvane
