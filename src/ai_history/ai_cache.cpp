@@ -51,14 +51,16 @@ void clear_tree(const std::string& root, CacheClearResult& r, const ClearWalkHoo
 
 }  // namespace
 
-std::vector<std::string> ai_cache_paths_for(const std::string& home, const std::optional<std::string>& temp_c) {
-  const std::string caches = join_path(home, "Library/Caches");
+std::vector<std::string> ai_cache_paths_for(const std::optional<std::string>& home,
+                                            const std::function<std::optional<std::string>()>& find_temp_c) {
+  if (!home) return {};
+  const std::string caches = join_path(*home, "Library/Caches");
   std::vector<std::string> out = {
       join_path(caches, kChatGptBundleId), join_path(caches, "ChatGPTHelper"),   join_path(caches, "Claude"),
       join_path(caches, "Cursor"),         join_path(caches, "Perplexity"),      join_path(caches, kCursorBundleId),
       join_path(caches, kPerplexityBundleId),
   };
-  if (temp_c) {
+  if (auto temp_c = find_temp_c()) {
     for (const char* id : {kChatGptBundleId, kClaudeBundleId, kCursorBundleId, kPerplexityBundleId})
       out.push_back(join_path(*temp_c, id));
   }
@@ -66,9 +68,7 @@ std::vector<std::string> ai_cache_paths_for(const std::string& home, const std::
 }
 
 std::vector<std::string> ai_cache_paths() {
-  auto home = home_dir();
-  if (!home) return {};
-  return ai_cache_paths_for(*home, user_temp_cache_dir());
+  return ai_cache_paths_for(home_dir(), [] { return user_temp_cache_dir(); });
 }
 
 uint64_t estimate_cache_size(const std::vector<std::string>& folders) {

@@ -38,10 +38,12 @@ struct CacheClearResult {
 };
 
 // The list for this process's home folder; empty without one (the temporary
-// folder is then not searched either).
+// folder is then not looked for either).
 std::vector<std::string> ai_cache_paths();
-// The list for `home` and, when given, the temporary cache folder `temp_c`.
-std::vector<std::string> ai_cache_paths_for(const std::string& home, const std::optional<std::string>& temp_c);
+// The list for `home`; `find_temp_c` finds the temporary cache folder and is
+// called only when there is a home folder.
+std::vector<std::string> ai_cache_paths_for(const std::optional<std::string>& home,
+                                            const std::function<std::optional<std::string>()>& find_temp_c);
 
 uint64_t estimate_cache_size(const std::vector<std::string>& folders);
 uint64_t estimate_ai_cache_size_blocking();

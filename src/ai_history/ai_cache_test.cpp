@@ -25,7 +25,8 @@ bool is_dir(const std::string& p) {
 }
 
 TEST(AiCachePaths, ElevenRowsInOrderWhenTheTemporaryFolderIsFound) {
-  EXPECT_EQ(ai_cache_paths_for("/h", "/tmpc"), (std::vector<std::string>{
+  auto temp_c = [] { return std::optional<std::string>("/tmpc"); };
+  EXPECT_EQ(ai_cache_paths_for("/h", temp_c), (std::vector<std::string>{
                                                    "/h/Library/Caches/com.openai.chat",
                                                    "/h/Library/Caches/ChatGPTHelper",
                                                    "/h/Library/Caches/Claude",
@@ -38,7 +39,19 @@ TEST(AiCachePaths, ElevenRowsInOrderWhenTheTemporaryFolderIsFound) {
                                                    "/tmpc/com.todesktop.230313mzl4w4u92",
                                                    "/tmpc/ai.perplexity.mac",
                                                }));
-  EXPECT_EQ(ai_cache_paths_for("/h", std::nullopt).size(), 7u);
+  EXPECT_EQ(ai_cache_paths_for("/h", [] { return std::optional<std::string>(); }).size(), 7u);
+}
+
+TEST(AiCachePaths, WithoutAHomeFolderTheListIsEmptyAndTheTemporaryAreaIsNotLookedAt) {
+  bool looked = false;
+  auto finder = [&] {
+    looked = true;
+    return std::optional<std::string>("/tmpc");
+  };
+  EXPECT_TRUE(ai_cache_paths_for(std::nullopt, finder).empty());
+  EXPECT_FALSE(looked);
+  EXPECT_EQ(estimate_cache_size({}), 0u);
+  EXPECT_EQ(clear_cache_folders({}).dirs_cleared, 0u);
 }
 
 TEST(ClearCacheFolders, DeletesFilesKeepsFoldersAndMatchesTheEstimate) {

@@ -5,7 +5,7 @@
 // first folder named "C" two levels below /private/var/folders that is a
 // directory (links followed) and can be listed, in listing order; none when
 // there is no such folder. Unlistable entries on the way are passed over.
-// The search is not bounded by any time budget.
+// The lookup is not bounded by any time budget.
 #pragma once
 
 #include <optional>
@@ -17,7 +17,7 @@ inline constexpr char kUserTempFoldersRoot[] = "/private/var/folders";
 
 std::optional<std::string> user_temp_cache_dir();
 
-// The same search below `root` instead of /private/var/folders.
+// The same lookup below `root` instead of /private/var/folders.
 std::optional<std::string> user_temp_cache_dir_in(const std::string& root);
 
 }  // namespace corvane
