@@ -49,7 +49,8 @@ Result<RecentVisit> read_recent_visit(const nlohmann::json& v);
 Result<RecentSearch> read_recent_search(const nlohmann::json& v);
 
 // Reads a JSON array into a list, each element with `read_one`; anything but
-// an array is refused ("invalid type: null, expected a sequence").
+// an array is refused ("invalid type: null, expected a sequence"). Provided
+// for BrowserScan, TopSite, TopTracker, RecentVisit and RecentSearch.
 template <class T>
 Result<std::vector<T>> read_record_list(const nlohmann::json& v, Result<T> (*read_one)(const nlohmann::json&));
 
