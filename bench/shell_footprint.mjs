@@ -8,37 +8,27 @@
 // session request, which starts the app with --automation) to the page's
 // first contentful paint. Idle memory: the app started directly, left alone
 // for IDLE_SECONDS (default 5) after its page has loaded.
-import { readFileSync, readdirSync } from 'node:fs';
-import { fixtureEnvironment, sleep, startApp, startSession, waitFor, windowState } from '../e2e/lib/harness.mjs';
-
-function children(pid) {
-  const out = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === pid) out.push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return out;
-}
+import { readFileSync } from 'node:fs';
+import {
+  childrenOf,
+  fixtureEnvironment,
+  processName,
+  sleep,
+  startApp,
+  startSession,
+  waitFor,
+  windowState,
+} from '../e2e/lib/harness.mjs';
 
 function tree(pid) {
   const all = [pid];
-  for (let i = 0; i < all.length; i++) all.push(...children(all[i]));
+  for (let i = 0; i < all.length; i++) all.push(...childrenOf(all[i]));
   return all;
 }
 
 function pssKiB(pid) {
   const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
   return Number(/^Pss:\s+(\d+) kB/m.exec(rollup)[1]);
-}
-
-function processName(pid) {
-  return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
 }
 
 const fixture = fixtureEnvironment();

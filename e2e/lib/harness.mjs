@@ -3,10 +3,10 @@
 // temporary directory, so the app reads nothing of the real user), the app
 // started directly or through WebKitWebDriver, a tray host, and polling.
 //
-// Paths come from the environment that ctest sets (CORVANE_BIN, XTOOL,
-// ARTIFACTS_DIR); they default to the build/ folder beside e2e/.
+// Paths come from the environment that ctest sets (CORVANE_BIN,
+// CORVANE_INVOKE, XTOOL, ARTIFACTS_DIR); they default to the build/ folder beside e2e/.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -16,6 +16,7 @@ import { Builder } from 'selenium-webdriver';
 const here = dirname(fileURLToPath(import.meta.url));
 export const repoRoot = join(here, '..', '..');
 export const appBinary = process.env.CORVANE_BIN ?? join(repoRoot, 'build', 'corvane');
+export const invokeBinary = process.env.CORVANE_INVOKE ?? join(repoRoot, 'build', 'corvane-invoke');
 export const xtoolBinary = process.env.XTOOL ?? join(repoRoot, 'build', 'e2e', 'xtool');
 export const artifactsDir = process.env.ARTIFACTS_DIR ?? join(repoRoot, 'build', 'artifacts');
 
@@ -34,6 +35,20 @@ export async function waitFor(probe, { timeoutMs = 10000, intervalMs = 50, what 
     await sleep(intervalMs);
   }
   throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
+}
+
+// Runs one command headless (build/corvane-invoke) in `env`: its answer and
+// the "scan-progress" events it sent.
+export function invokeHeadless(env, cmd, args = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'corvane-invoke-'));
+  try {
+    const events = join(dir, 'events.jsonl');
+    const answer = execFileSync(invokeBinary, [cmd, JSON.stringify(args), '--events', events], { env, encoding: 'utf8' });
+    const lines = readFileSync(events, 'utf8').split('\n').filter(Boolean);
+    return { answer: JSON.parse(answer), events: lines.map((l) => JSON.parse(l)) };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 export function xtool(...args) {
@@ -68,8 +83,53 @@ export function fixtureEnvironment() {
     XDG_CACHE_HOME: join(dirs.home, '.cache'),
     XDG_DATA_HOME: join(dirs.home, '.local', 'share'),
     NO_AT_BRIDGE: '1',
+    // Software GL would otherwise keep writing its shader cache into the
+    // fixture home after the app has gone.
+    MESA_SHADER_CACHE_DISABLE: 'true',
   };
-  return { root, dirs, env, remove: () => rmSync(root, { recursive: true, force: true }) };
+  // The web process may still be writing its caches for a moment after the
+  // app has ended: retry, and leave the folder behind rather than fail.
+  const remove = () => {
+    try {
+      rmSync(root, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
+    } catch (error) {
+      console.error(`left ${root} behind: ${error.message}`);
+    }
+  };
+  return { root, dirs, env, remove };
+}
+
+// Process helpers over /proc.
+export function childrenOf(pid) {
+  const out = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === pid) out.push(Number(entry));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return out;
+}
+
+export function processName(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+  } catch {
+    return '';
+  }
+}
+
+// Alive and not a zombie.
+export function processAlive(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
+  } catch {
+    return false;
+  }
 }
 
 function freePort() {
@@ -146,11 +206,19 @@ export async function startSession(env) {
     },
     { timeoutMs: 20000, what: 'WebKitWebDriver' },
   );
+  const appPid = childrenOf(driverProcess.pid).find((pid) => processName(pid) === 'corvane');
   return {
     driver,
+    appPid,
     stop: async () => {
       // Ending the session closes the page, which ends the app.
       await driver.quit().catch(() => {});
+      if (appPid) {
+        const ended = await waitFor(() => !processAlive(appPid), { timeoutMs: 5000, what: 'the app to end' }).catch(
+          () => false,
+        );
+        if (!ended) process.kill(appPid, 'SIGKILL');
+      }
       driverProcess.kill('SIGTERM');
       await driverExit;
     },

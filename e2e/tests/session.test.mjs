@@ -4,7 +4,15 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { artifactsDir, callFromPage, fixtureEnvironment, startSession, waitFor, windowState } from '../lib/harness.mjs';
+import {
+  artifactsDir,
+  callFromPage,
+  fixtureEnvironment,
+  invokeHeadless,
+  startSession,
+  waitFor,
+  windowState,
+} from '../lib/harness.mjs';
 import { loadBridge } from '../lib/page_bridge.mjs';
 
 describe('app session', () => {
@@ -130,6 +138,29 @@ describe('app session', () => {
     }));
     assert.deepEqual(result.first, expected);
     assert.deepEqual(result.second, [...expected, { ...expected[0] }]);
+  });
+
+  it('runs real commands with the fixture environment as the headless runner does', async () => {
+    await loadBridge(driver);
+    const result = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const b = window.__e2eBridge;
+      const events = [];
+      (async () => {
+        const unlisten = await b.listen('scan-progress', (p) => events.push(p));
+        const report = await b.invoke('scan_ai_history');
+        // A background command: answered from a worker thread.
+        const estimate = await b.invoke('estimate_ai_cache_size');
+        unlisten();
+        done({ report, estimate, events });
+      })().catch((e) => done({ error: String(e) }));`);
+    assert.equal(result.error, undefined);
+    const history = invokeHeadless(fixture.env, 'scan_ai_history');
+    assert.deepEqual(result.report, history.answer);
+    assert.deepEqual(result.events, history.events);
+    assert.ok(result.events.length > 0);
+    assert.ok(result.events.every((e) => e.stage === 'ai_history'));
+    assert.equal(result.estimate, invokeHeadless(fixture.env, 'estimate_ai_cache_size').answer);
   });
 
   it('serves known assets with their types and answers any other key as not found', async () => {
