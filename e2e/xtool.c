@@ -8,6 +8,8 @@
  *   xtool tray-click CLASS N   moves the pointer onto that tray icon and
  *                              clicks mouse button N (real input, XTEST)
  *   xtool key KEYSYM           presses and releases a key (XTEST)
+ *   xtool drag X Y DX DY       presses button 1 at X,Y (root coordinates),
+ *                              moves by DX,DY in small steps, releases (XTEST)
  *
  * Windows are looked up by their exact _NET_WM_NAME (or WM_NAME) anywhere in
  * the window tree. Exit code 0 on success, 1 when the window is absent for
@@ -83,7 +85,7 @@ static int ignore_errors(Display *d, XErrorEvent *e) {
 
 int main(int argc, char **argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: xtool state|close|tray|tray-click|key ARG [BUTTON]\n");
+    fprintf(stderr, "usage: xtool state|close|tray|tray-click|key|drag ARGS...\n");
     return 2;
   }
   Display *d = XOpenDisplay(NULL);
@@ -153,6 +155,25 @@ int main(int argc, char **argv) {
     XSync(d, False);
     usleep(30000);
     XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+    return 0;
+  }
+  if (strcmp(cmd, "drag") == 0 && argc == 6) {
+    int x0 = atoi(argv[2]), y0 = atoi(argv[3]), dx = atoi(argv[4]), dy = atoi(argv[5]);
+    XTestFakeMotionEvent(d, -1, x0, y0, CurrentTime);
+    XSync(d, False);
+    usleep(100000);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XSync(d, False);
+    /* The page asks for the drag after the press has reached it. */
+    usleep(400000);
+    for (int i = 1; i <= 10; i++) {
+      XTestFakeMotionEvent(d, -1, x0 + dx * i / 10, y0 + dy * i / 10, CurrentTime);
+      XSync(d, False);
+      usleep(30000);
+    }
+    usleep(100000);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
     return 0;
   }

@@ -308,18 +308,30 @@ gboolean Shell::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self
 
 std::optional<std::string> Shell::start_window_drag() {
   if (!window_) return std::string(kNoWindow);
-  if (!gtk_widget_get_visible(window_)) return std::string("the window is not shown");
-  LastPress p = last_press_;
-  if (p.button == 0) {
-    // No press seen yet: start from where the pointer is now.
-    GdkDisplay* display = gtk_widget_get_display(window_);
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-    gint x = 0, y = 0;
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (!gtk_widget_get_visible(window_) || !gdk_window) return std::string("the window is not shown");
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  GdkModifierType buttons = static_cast<GdkModifierType>(0);
+  gdk_window_get_device_position(gdk_window, pointer, nullptr, nullptr, &buttons);
+  // The move follows the pointer while the primary button stays down. A
+  // request that arrives after the button came up (a slow page) would start
+  // a move that follows the pointer until the next click: there is nothing
+  // to follow, so nothing starts.
+  if (!(buttons & GDK_BUTTON1_MASK)) return std::nullopt;
+  // The move starts from where the press was, so that the grabbed spot stays
+  // under the pointer even when the page asked late; without a press seen,
+  // from where the pointer is.
+  gint x = 0, y = 0;
+  guint32 time = GDK_CURRENT_TIME;
+  if (last_press_.button == 1) {
+    x = static_cast<gint>(last_press_.x_root);
+    y = static_cast<gint>(last_press_.y_root);
+    time = last_press_.time;
+  } else {
     gdk_device_get_position(pointer, nullptr, &x, &y);
-    p = LastPress{1, double(x), double(y), GDK_CURRENT_TIME};
   }
-  gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(p.button), static_cast<gint>(p.x_root),
-                             static_cast<gint>(p.y_root), p.time);
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, time);
   return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 // The app started as a person starts it, with a tray host on the display:
-// closing the window hides it, the tray icon brings it back, the tray menu
-// ends the program. Clicks and keys are real X input (XTEST) on the tray
-// icon that the app embedded in the tray host.
+// the title bar drags the window, closing the window hides it, the tray icon
+// brings it back, the tray menu ends the program. Clicks, keys and drags are
+// real X input (XTEST) on the window and on the tray icon that the app
+// embedded in the tray host.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import {
@@ -30,7 +31,7 @@ async function chooseFromTrayMenu(keys) {
   xtool('key', 'Return');
 }
 
-describe('tray and close-to-hide', () => {
+describe('window and tray', () => {
   let fixture;
   let tray;
   let app;
@@ -53,6 +54,34 @@ describe('tray and close-to-hide', () => {
     const state = windowState();
     assert.deepEqual([state.width, state.height], [1180, 880]);
     assert.match(trayIcon(), /^\d+x\d+\+\d+\+\d+$/);
+  });
+
+  it('a press on the title bar drags the window', async () => {
+    const before = windowState();
+    // The page's title bar is the top 44 px; its left 88 px stay free. A
+    // press that reaches a page still loading starts nothing (the page asks
+    // for the move only once it handles the press, and a move is started
+    // only while the button is still down): try again a little later.
+    let after = null;
+    for (let attempt = 0; attempt < 4 && !after; attempt++) {
+      await sleep(500);
+      xtool('drag', String(before.x + 400), String(before.y + 20), '100', '60');
+      // Moved, and come to rest.
+      let last = before;
+      after = await waitFor(
+        async () => {
+          await sleep(150);
+          const s = windowState();
+          const settled = (s.x !== before.x || s.y !== before.y) && s.x === last.x && s.y === last.y;
+          last = s;
+          return settled ? s : null;
+        },
+        { timeoutMs: 2000, intervalMs: 0, what: 'the window to move' },
+      ).catch(() => null);
+    }
+    assert.ok(after, 'the window never moved');
+    assert.deepEqual([after.x - before.x, after.y - before.y], [100, 60]);
+    assert.deepEqual([after.width, after.height], [before.width, before.height]);
   });
 
   it('hides the window on a close request and keeps running', async () => {
