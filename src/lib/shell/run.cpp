@@ -68,19 +68,22 @@ void run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
 
-  auto context = build_context_on_thread([] { return build_app_context(embedded_assets()); });
-  if (!context.ok()) fail_startup(context.error());
-  const AppContext& ctx = **context;
-
   try {
+    // The application: the opener, the tray set-up, close-to-hide and the
+    // command dispatcher are parts of the shell.
+    Shell shell(builtin_commands(), options);
+
+    // The compiled-in context, built on its own thread and joined at once.
+    auto context = build_context_on_thread([] { return build_app_context(embedded_assets()); });
+    if (!context.ok()) fail_startup(context.error());
+    const AppContext& ctx = **context;
+
+    // Run: the event loop, the window "main" with its page, then the tray
+    // once the loop is ready.
     if (!gtk_init_check(&argc, &argv))
       fail_startup("error while running the application: cannot open the display (is DISPLAY set?)");
-
-    Shell shell(ctx, builtin_commands(), options);
-    auto window = shell.create_main_window();
+    auto window = shell.create_main_window(ctx);
     if (!window.ok()) fail_startup("error while running the application: " + window.error());
-
-    // The set-up runs once the loop is ready, after the window exists.
     g_idle_add_full(
         G_PRIORITY_HIGH_IDLE,
         [](gpointer data) -> gboolean {

@@ -145,8 +145,8 @@ std::string answer_or_null(const std::optional<std::string>& error, Responder& r
 
 }  // namespace
 
-Shell::Shell(const AppContext& ctx, CommandTable commands, ShellOptions options)
-    : ctx_(ctx), options_(options), dispatcher_(std::move(commands), runtime_), launch_token_(make_launch_token()) {
+Shell::Shell(CommandTable commands, ShellOptions options)
+    : options_(options), dispatcher_(std::move(commands), runtime_), launch_token_(make_launch_token()) {
   auto app = std::make_shared<ShellApp>(this);
   main_window_handle_ = std::make_shared<MainWindowHandle>(this);
   app_ = app;
@@ -175,8 +175,9 @@ void Shell::tear_down() {
 
 // ---- the window "main" -------------------------------------------------
 
-Result<Unit> Shell::create_main_window() {
-  const WindowConfig* cfg = find_window(ctx_, "main");
+Result<Unit> Shell::create_main_window(const AppContext& ctx) {
+  ctx_ = &ctx;
+  const WindowConfig* cfg = find_window(ctx, "main");
   if (!cfg) return fail("the configuration has no window \"main\"");
 
   web_context_ = webkit_web_context_new();
@@ -240,7 +241,7 @@ Result<Unit> Shell::create_main_window() {
   gtk_window_set_decorated(win, cfg->decorations);
   gtk_window_set_skip_taskbar_hint(win, cfg->skip_taskbar);
   gtk_window_set_keep_above(win, cfg->always_on_top);
-  icon_ = gdk_pixbuf_new_from_data(ctx_.default_icon->data(), GDK_COLORSPACE_RGB, TRUE, 8, kDefaultIconSize,
+  icon_ = gdk_pixbuf_new_from_data(ctx_->default_icon->data(), GDK_COLORSPACE_RGB, TRUE, 8, kDefaultIconSize,
                                    kDefaultIconSize, kDefaultIconSize * 4, nullptr, nullptr);
   gtk_window_set_icon(win, icon_);
   gtk_window_set_default_icon(icon_);
@@ -357,7 +358,7 @@ void Shell::on_app_request(WebKitURISchemeRequest* request, gpointer self) {
     if (unescaped) {
       key = unescaped;
       g_free(unescaped);
-      body = get_embedded_asset(*s->ctx_.assets, key);
+      body = get_embedded_asset(*s->ctx_->assets, key);
     }
   }
   GBytes* bytes;
@@ -473,13 +474,13 @@ void Shell::handle_plugin_call(const std::string& cmd, const nlohmann::json& arg
     });
     return;
   }
-  if (!plugin_call_allowed(ctx_.grant, "main", cmd)) {
+  if (!plugin_call_allowed(ctx_->grant, "main", cmd)) {
     r.reject(not_allowed_text(cmd));
     return;
   }
-  if (cmd == "plugin:app|name") return r.resolve(json_quote(ctx_.package.name));
-  if (cmd == "plugin:app|version") return r.resolve(json_quote(ctx_.identity.version));
-  if (cmd == "plugin:app|identifier") return r.resolve(json_quote(ctx_.identity.identifier));
+  if (cmd == "plugin:app|name") return r.resolve(json_quote(ctx_->package.name));
+  if (cmd == "plugin:app|version") return r.resolve(json_quote(ctx_->identity.version));
+  if (cmd == "plugin:app|identifier") return r.resolve(json_quote(ctx_->identity.identifier));
   if (cmd == "plugin:event|listen") {
     auto event = read_string(args, "event");
     auto handler = read_u32(args, "handler");
@@ -509,7 +510,7 @@ void Shell::handle_plugin_call(const std::string& cmd, const nlohmann::json& arg
   if (cmd == "plugin:opener|open_url") {
     auto url = read_string(args, "url");
     if (!url) return r.reject("invalid args `url` for command `open_url`");
-    if (!opener_url_allowed(ctx_.grant, *url)) return r.reject("Not allowed to open url " + *url);
+    if (!opener_url_allowed(ctx_->grant, *url)) return r.reject("Not allowed to open url " + *url);
     // The desktop's default handler, started without a shell.
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(url->c_str(), nullptr, &error)) {
@@ -539,9 +540,9 @@ void Shell::on_automation_started_signal(WebKitWebContext*, WebKitAutomationSess
 void Shell::on_automation_started(WebKitAutomationSession* session) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, kAutomationName);
-  webkit_application_info_set_version(info, static_cast<guint64>(ctx_.package.version.major),
-                                      static_cast<guint64>(ctx_.package.version.minor),
-                                      static_cast<guint64>(ctx_.package.version.patch));
+  webkit_application_info_set_version(info, static_cast<guint64>(ctx_->package.version.major),
+                                      static_cast<guint64>(ctx_->package.version.minor),
+                                      static_cast<guint64>(ctx_->package.version.patch));
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(&Shell::on_automation_create_web_view), this);

@@ -1,8 +1,9 @@
 // The desktop shell: the window "main", its web view, the tray and the
 // native half of the page's bridge, on GTK 3 and WebKitGTK.
 //
-// `Shell` is created on the main thread after GTK is initialised and lives
-// until the process ends. It serves the embedded front end under
+// `Shell` is assembled on the main thread before anything else (commands,
+// options); `create_main_window` then takes the application context, after
+// GTK is initialised. It lives until the process ends. It serves the embedded front end under
 // app://localhost/, refuses every navigation and new window elsewhere,
 // injects the bridge script (with the launch token) into the app's own top
 // frame, and answers the page's calls: the program's commands through the
@@ -42,14 +43,14 @@ inline constexpr char kAutomationName[] = "corvane";
 
 class Shell {
  public:
-  Shell(const AppContext& ctx, CommandTable commands, ShellOptions options);
+  Shell(CommandTable commands, ShellOptions options);
   ~Shell();
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
-  // Creates the window "main" from the configuration, shown, with the page
-  // "index.html" loading.
-  Result<Unit> create_main_window();
+  // Creates the window "main" from the configuration of `ctx` (kept for the
+  // shell's life), shown, with the page "index.html" loading.
+  Result<Unit> create_main_window(const AppContext& ctx);
 
   // Builds the tray icon and its menu.
   Result<Unit> setup_tray();
@@ -106,7 +107,7 @@ class Shell {
   static gboolean on_tray_button(GtkStatusIcon*, GdkEventButton*, gpointer self);
   static void on_menu_item_activate(GtkMenuItem*, gpointer self);
 
-  const AppContext& ctx_;
+  const AppContext* ctx_ = nullptr;  // set by create_main_window
   ShellOptions options_;
   TaskRuntime runtime_;
   Dispatcher dispatcher_;
