@@ -183,29 +183,36 @@ export async function startTrayHost() {
   };
 }
 
-// The real app started by WebKitWebDriver with --automation, and a
-// Selenium session driving its window.
-export async function startSession(env) {
+// The real app started by WebKitWebDriver (with --automation unless `args`
+// says otherwise), and a Selenium session driving its window. When no
+// session can be had, the driver is stopped and the error thrown.
+export async function startSession(env, { args = ['--automation'], browserName = 'corvane' } = {}) {
   const port = await freePort();
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
   const driverExit = new Promise((resolve) => driverProcess.on('exit', resolve));
   const builder = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-    browserName: 'corvane',
-    'webkitgtk:browserOptions': { binary: appBinary, args: ['--automation'] },
+    browserName,
+    'webkitgtk:browserOptions': { binary: appBinary, args },
   });
   let driver;
-  await waitFor(
-    async () => {
-      try {
-        driver = await builder.build();
-        return true;
-      } catch (error) {
-        if (/ECONNREFUSED/.test(String(error))) return false;
-        throw error;
-      }
-    },
-    { timeoutMs: 20000, what: 'WebKitWebDriver' },
-  );
+  try {
+    await waitFor(
+      async () => {
+        try {
+          driver = await builder.build();
+          return true;
+        } catch (error) {
+          if (/ECONNREFUSED/.test(String(error))) return false;
+          throw error;
+        }
+      },
+      { timeoutMs: 20000, what: 'WebKitWebDriver' },
+    );
+  } catch (error) {
+    driverProcess.kill('SIGTERM');
+    await driverExit;
+    throw error;
+  }
   const appPid = childrenOf(driverProcess.pid).find((pid) => processName(pid) === 'corvane');
   return {
     driver,
