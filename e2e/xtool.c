@@ -8,6 +8,8 @@
  *   xtool tray-click CLASS N   moves the pointer onto that tray icon and
  *                              clicks mouse button N (real input, XTEST)
  *   xtool key KEYSYM           presses and releases a key (XTEST)
+ *   xtool menu CLASS           "WxH+X+Y" of an open popup menu of the program
+ *                              whose WM_CLASS instance is CLASS, or "absent"
  *   xtool drag X Y DX DY       presses button 1 at X,Y (root coordinates),
  *                              moves by DX,DY in small steps, releases (XTEST)
  *
@@ -54,6 +56,14 @@ static int class_is(Display *d, Window w, const char *instance) {
   return match;
 }
 
+/* A shown override-redirect window of that class, at least 60 pixels high:
+ * a popup menu (tooltips are lower). */
+static int menu_of(Display *d, Window w, const char *instance) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return 0;
+  return a.override_redirect && a.map_state == IsViewable && a.height >= 60 && class_is(d, w, instance);
+}
+
 /* Depth-first search for the first window that `pred` accepts. */
 static Window find(Display *d, Window w, int (*pred)(Display *, Window, const char *), const char *arg) {
   if (pred(d, w, arg)) return w;
@@ -85,7 +95,7 @@ static int ignore_errors(Display *d, XErrorEvent *e) {
 
 int main(int argc, char **argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: xtool state|close|tray|tray-click|key|drag ARGS...\n");
+    fprintf(stderr, "usage: xtool state|close|tray|tray-click|menu|key|drag ARGS...\n");
     return 2;
   }
   Display *d = XOpenDisplay(NULL);
@@ -142,6 +152,15 @@ int main(int argc, char **argv) {
     usleep(80000);
     XTestFakeButtonEvent(d, button, False, CurrentTime);
     XSync(d, False);
+    return 0;
+  }
+  if (strcmp(cmd, "menu") == 0) {
+    Window menu = find(d, root, menu_of, argv[2]);
+    if (!menu || !geometry(d, menu, &x, &y, &w, &h, &viewable)) {
+      puts("absent");
+      return 0;
+    }
+    printf("%dx%d+%d+%d\n", w, h, x, y);
     return 0;
   }
   if (strcmp(cmd, "key") == 0) {

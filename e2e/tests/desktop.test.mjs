@@ -18,17 +18,25 @@ import {
 } from '../lib/harness.mjs';
 
 const trayIcon = () => xtool('tray', TRAY_ID);
+const trayMenu = () => xtool('menu', 'corvane');
 
-// Opens the tray menu with the context click and picks the entry `downs`
-// places from the top (or the last one with `up`), with the keyboard.
-async function chooseFromTrayMenu(keys) {
+// Opens the tray menu with the context click and waits until it is shown.
+async function openTrayMenu() {
   xtool('tray-click', TRAY_ID, '3');
-  await sleep(400);
+  await waitFor(() => trayMenu() !== 'absent', { what: 'the tray menu' });
+  // The menu takes keys once it has grabbed the keyboard, just after showing.
+  await sleep(150);
+}
+
+// Opens the tray menu and picks an entry with the keyboard.
+async function chooseFromTrayMenu(keys) {
+  await openTrayMenu();
   for (const key of keys) {
     xtool('key', key);
     await sleep(100);
   }
   xtool('key', 'Return');
+  await waitFor(() => trayMenu() === 'absent', { what: 'the tray menu to close' });
 }
 
 describe('window and tray', () => {
@@ -102,11 +110,11 @@ describe('window and tray', () => {
   it('a right click opens the menu and does not show the window; "Run new scan" shows it', async () => {
     xtool('close', WINDOW_TITLE);
     await waitFor(() => windowState().state === 'hidden', { what: 'the window to hide' });
-    xtool('tray-click', TRAY_ID, '3');
-    await sleep(400);
+    await openTrayMenu();
     assert.equal(windowState().state, 'hidden');
     xtool('key', 'Escape');
-    await sleep(200);
+    await waitFor(() => trayMenu() === 'absent', { what: 'the tray menu to close' });
+    assert.equal(windowState().state, 'hidden');
     // Entries: Show Corvane, Run new scan, separator, Quit Corvane.
     await chooseFromTrayMenu(['Down', 'Down']);
     await waitFor(() => windowState().state === 'viewable', { what: 'the window to come back' });
