@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "ai_history/name_text.h"
 #include "ai_prompts/ai_sites.h"
 #include "ai_prompts/extract_prompts.h"
 #include "ai_prompts/prompt_files.h"
@@ -18,7 +19,6 @@
 #include "platform/env.h"
 #include "platform/fs.h"
 #include "sensitivity/categories.h"
-#include "ai_history/name_text.h"
 #include "sensitivity/unicode_text.h"
 
 namespace corvane {
@@ -71,8 +71,7 @@ std::optional<int64_t> visit_time(sqlite3_stmt* st, int col, VisitClock clock) {
     case VisitClock::firefox:
       return firefox_time_to_unix(type == SQLITE_INTEGER ? sqlite3_column_int64(st, col) : 0);
     case VisitClock::safari:
-      return safari_time_to_unix(type == SQLITE_INTEGER || type == SQLITE_FLOAT ? sqlite3_column_double(st, col)
-                                                                                 : 0.0);
+      return safari_time_to_unix(type == SQLITE_INTEGER || type == SQLITE_FLOAT ? sqlite3_column_double(st, col) : 0.0);
   }
   return std::nullopt;
 }
@@ -185,7 +184,8 @@ class TraceScan {
         if (should_stop()) return;
         if (!has_leveldb_extension(file) || !within_prompt_file_limit(file)) continue;
         result_.total_files_scanned += 1;
-        if (std::optional<std::string> bytes = read_prompt_file(file)) extract_prompts(*bytes, from, result_, deadline_);
+        if (std::optional<std::string> bytes = read_prompt_file(file))
+          extract_prompts(*bytes, from, result_, deadline_);
       }
     }
   }

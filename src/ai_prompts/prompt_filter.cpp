@@ -17,17 +17,16 @@ constexpr size_t kPrefixWindowChars = 40;
 // Openings of shell commands, code, markup and tool logs, matched against the
 // lower-cased first 40 characters.
 constexpr std::array<std::string_view, 30> kRejectedPrefixes = {
-    "<observed", "<summary", "<observation", "<task", "{",     "[{",    "[\"",   "<?xml",
-    "bash ",     "cd ",      "ls ",          "wc ",   "grep ", "find ", "git ",  "npm ",
-    "cargo ",    "echo ",    "cat ",         "sudo ", "rm ",   "mv ",   "function ", "const ",
-    "let ",      "var ",     "import ",      "--- ",  "===",   "##",
+    "<observed", "<summary", "<observation", "<task",  "{",    "[{",   "[\"",     "<?xml", "bash ", "cd ",
+    "ls ",       "wc ",      "grep ",        "find ",  "git ", "npm ", "cargo ",  "echo ", "cat ",  "sudo ",
+    "rm ",       "mv ",      "function ",    "const ", "let ", "var ", "import ", "--- ",  "===",   "##",
 };
 
 // Words that ordinary sentences are made of; a prompt holds at least two.
 constexpr std::array<std::string_view, 27> kFunctionWords = {
-    " the ", " and ", " is ",   " you ",  " i ",   " to ",   " a ",   " of ",   " for ",
-    " my ",  " how ", " what ", " can ",  " do ",  " want ", " need ", " have ", " was ",
-    " are ", " me ",  " your ", " it ",   " not ", " on ",   " in ",   "the ",  "i ",
+    " the ", " and ", " is ",   " you ", " i ",   " to ",   " a ",    " of ",   " for ",
+    " my ",  " how ", " what ", " can ", " do ",  " want ", " need ", " have ", " was ",
+    " are ", " me ",  " your ", " it ",  " not ", " on ",   " in ",   "the ",   "i ",
 };
 constexpr int kMinFunctionWords = 2;
 

@@ -5,13 +5,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "ai_history/name_text.h"
 #include "ai_prompts/browser_ai_traces.h"
 #include "ai_prompts/extract_prompts.h"
 #include "ai_prompts/prompt_files.h"
 #include "chromium/scan_progress.h"
 #include "platform/env.h"
 #include "platform/fs.h"
-#include "ai_history/name_text.h"
 #include "sensitivity/unicode_text.h"
 
 namespace corvane {
