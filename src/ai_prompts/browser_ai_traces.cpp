@@ -184,7 +184,7 @@ class TraceScan {
         if (should_stop()) return;
         if (!has_leveldb_extension(file) || !within_prompt_file_limit(file)) continue;
         result_.total_files_scanned += 1;
-        if (std::optional<std::string> bytes = read_prompt_file(file))
+        if (std::optional<std::string_view> bytes = reader_.read(file))
           extract_prompts(*bytes, from, result_, deadline_);
       }
     }
@@ -197,7 +197,7 @@ class TraceScan {
       if (should_stop()) return;
       if (!has_leveldb_extension(file) || !within_prompt_file_limit(file)) continue;
       result_.total_files_scanned += 1;
-      std::optional<std::string> bytes = read_prompt_file(file);
+      std::optional<std::string_view> bytes = reader_.read(file);
       if (!bytes) continue;
       const AiSite* site = ai_site_for_local_storage(lowered_text(*bytes));
       if (!site) continue;
@@ -227,7 +227,7 @@ class TraceScan {
       if (!site) continue;
       if (!within_prompt_file_limit(path)) continue;
       result_.total_files_scanned += 1;
-      std::optional<std::string> bytes = read_prompt_file(path);
+      std::optional<std::string_view> bytes = reader_.read(path);
       if (!bytes) continue;
       const std::string label = site_label(*site, std::string(browser) + " cache");
       extract_prompts(*bytes, PromptSource{label, site->emoji, "browser_ai_httpcache"}, result_, deadline_);
@@ -251,6 +251,7 @@ class TraceScan {
   PromptScanResult& result_;
   const ScanDeadline& deadline_;
   std::optional<SnapshotDir> snapshots_;
+  PromptFileReader reader_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "ai_prompts/extract_prompts_reference.h"
 #include "ai_prompts/prompt_test_fixtures.h"
 
 namespace corvane {
@@ -132,6 +133,48 @@ TEST(ExtractPromptsTest, NonAsciiTextBreaksIntoShortRuns) {
   EXPECT_TRUE(extract(leveldb_bytes({utf16})).flagged.empty());
   EXPECT_TRUE(extract("").flagged.empty());
   EXPECT_TRUE(extract(binary_bytes(100000)).flagged.empty());
+}
+
+// The fast scan (whole printable tiles first) finds exactly the runs that a
+// byte-by-byte scan finds, wherever runs start and end relative to the tiles.
+TEST(ExtractPromptsTest, MatchesTheByteByByteScan) {
+  const std::string texts[] = {kDivorcePrompt, kZoloftPrompt, kCreditPrompt, kJobPrompt,
+                               kCasinoPrompt,  kPlainPrompt,  kFiller60,     kFiller59};
+  uint64_t state = 12345;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  size_t found = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int pieces = 1 + static_cast<int>(next() % 40);
+    for (int k = 0; k < pieces; ++k) {
+      switch (next() % 4) {
+        case 0:  // a text, sometimes glued to printable noise on either side
+          bytes += std::string(next() % 3, 'q');
+          bytes += texts[next() % std::size(texts)].substr(0, 20 + next() % 70);
+          break;
+        case 1:  // random bytes
+          for (int j = static_cast<int>(next() % 50); j > 0; --j) bytes.push_back(static_cast<char>(next() & 0xFF));
+          break;
+        case 2:  // a printable stretch with spaces
+          for (int j = static_cast<int>(next() % 90); j > 0; --j) bytes.push_back(" abc.:"[next() % 6]);
+          break;
+        default:  // a terminator
+          bytes.push_back('\0');
+      }
+    }
+    PromptScanResult fast, slow;
+    extract_prompts(bytes, kFrom, fast, kFarDeadline);
+    reference_extract_prompts(bytes, kFrom, slow, kFarDeadline);
+    ASSERT_EQ(fast.flagged, slow.flagged) << "round " << round;
+    ASSERT_EQ(fast.total_prompts_scanned, slow.total_prompts_scanned);
+    found += fast.flagged.size();
+  }
+  EXPECT_GT(found, 100u);  // the inputs do hold prompts
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ void claude_desktop(const std::string& home, PromptScanResult& result, const Sca
   const std::string root = join_path(home, "Library/Application Support/Claude/IndexedDB");
   if (!metadata(root).ok()) return;
   const PromptSource from{"Claude (Mac app)", kClaudeEmoji, "claude_desktop"};
+  PromptFileReader reader;
   for (const std::string& folder : list_dir_newest_first(root)) {
     if (prompt_scan_should_stop(deadline, result)) return;
     auto meta = metadata(folder);
@@ -92,7 +93,7 @@ void claude_desktop(const std::string& home, PromptScanResult& result, const Sca
       if (prompt_scan_should_stop(deadline, result)) return;
       if (!has_leveldb_extension(file) || !within_prompt_file_limit(file)) continue;
       result.total_files_scanned += 1;
-      if (std::optional<std::string> bytes = read_prompt_file(file)) extract_prompts(*bytes, from, result, deadline);
+      if (std::optional<std::string_view> bytes = reader.read(file)) extract_prompts(*bytes, from, result, deadline);
     }
   }
 }
