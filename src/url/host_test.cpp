@@ -66,6 +66,7 @@ TEST(DomainHost, UnicodeMappingAndIdna) {
       {"xn--", nullptr},                                      // empty Punycode
       {"xn--a", nullptr},                                     // invalid Punycode
       {"xn--abc-", nullptr},                                  // Punycode of plain ASCII
+      {"xn--xn---3ra", nullptr},                              // decodes to "xn--\u00FC"
       {"a\xE2\x80\x8D" "b", nullptr},                         // ZWJ outside its context
       {"a\xE2\x80\x8C" "b", nullptr},                         // ZWNJ outside its context
       {"\xCC\x80" "a", nullptr},                              // leading combining mark

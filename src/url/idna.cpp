@@ -52,9 +52,24 @@ bool is_ascii(std::string_view s) {
   return true;
 }
 
+// With hyphen checks off, a Punycode label must still not decode to a label
+// that itself starts with "xn--" (ICU 72 predates that rule). Only domains
+// with an "xn--" label in their ASCII form can break it.
+bool decodes_to_ace_label(const UIDNA* idna, const std::string& ascii) {
+  std::string unicode(ascii.size() * 4 + 16, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  const int32_t len = uidna_nameToUnicodeUTF8(idna, ascii.data(), static_cast<int32_t>(ascii.size()),
+                                              unicode.data(), static_cast<int32_t>(unicode.size()), &info,
+                                              &status);
+  if (U_FAILURE(status)) return true;
+  unicode.resize(static_cast<std::size_t>(len));
+  return has_ace_label(unicode);
+}
+
 std::optional<std::string> icu_to_ascii(std::string_view domain) {
   const UIDNA* idna = uts46();
-  if (idna == nullptr || domain.size() > static_cast<std::size_t>(INT32_MAX / 4)) return std::nullopt;
+  if (idna == nullptr || domain.size() > static_cast<std::size_t>(INT32_MAX / 16)) return std::nullopt;
   std::string out;
   out.resize(domain.size() * 2 + 64);
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -68,6 +83,7 @@ std::optional<std::string> icu_to_ascii(std::string_view domain) {
     }
     if (U_FAILURE(status) || (info.errors & ~kIgnoredErrors) != 0) return std::nullopt;
     out.resize(static_cast<std::size_t>(len));
+    if (has_ace_label(out) && decodes_to_ace_label(idna, out)) return std::nullopt;
     return out;
   }
   return std::nullopt;

@@ -19,8 +19,10 @@
 //   bidi-rule          Node accepts domains that break the IDNA Bidi rule
 //                      (e.g. a label starting with a digit in a domain that
 //                      holds a right-to-left label); ICU rejects them.
-//   ascii-punycode     Node accepts "xn--" labels whose Punycode decodes to
-//                      ASCII only (e.g. "xn--abc-"); IDNA now rejects them.
+//   punycode-label     Node accepts "xn--" labels that are no valid Punycode
+//                      ("xn---3ra"), that decode to ASCII only ("xn--abc-") or
+//                      to a label that again starts with "xn--"
+//                      ("xn--xn---3ra"); IDNA rejects them.
 //   dotdot-to-empty-path  "foo://h/.." must keep the empty segment ("/"), as
 //                      "/a/.." does; Node leaves the path empty.
 //   dot-segment-kept   Node leaves "." and ".." segments in the path when an
@@ -96,7 +98,8 @@ const HAND_PICKED = [
   'http://faß.de/', 'http://ẞ.de/', 'http://café.fr/', 'http://Bücher.example/', 'http://日本語.jp/',
   'http://пример.рф/', 'http://☃.net/', 'http://💩.la/', 'http://ＥＸＡＭＰＬＥ.com/', 'http://a。b｡c．d/',
   'http://xn--nxasmq6b.com/', 'http://XN--LS8H.la/', 'http://xn--/', 'http://xn--a/', 'http://xn--abc-/',
-  'http://a.xn--zca/', 'http://xn--zca.xn--zca/', 'http://\u00ad/', 'http://a\u00adb/', 'http://a\u200db/',
+  'http://a.xn--zca/', 'http://xn--zca.xn--zca/', 'http://xn--xn---3ra/', 'http://a.XN--XN---3RA.b/',
+  'http://\u00ad/', 'http://a\u00adb/', 'http://a\u200db/',
   'http://a\u200cb/', 'http://\u0300a/', 'http://a\u0300/', 'http://⒈/', 'http://\ufffd/', 'http://a\u2028b/',
   'http://\ufeffa/', 'http://مثال.إختبار/', 'http://טעסט.com/', 'http://א.1a/', 'http://١٢/', 'http://aא/',
   'http://ς.com/', 'http://σ.com/', 'http://ß/', 'http://ǅ/', 'http://İ/', 'http://\u0130stanbul/',
@@ -114,7 +117,8 @@ const HAND_PICKED = [
   'http://[::1]/', 'http://[::]/', 'http://[1:2:3:4:5:6:7:8]/', 'http://[1:2:3:4:5:6:7:8:9]/', 'http://[1::]/',
   'http://[1:2:3:4:5:6:7::]/', 'http://[::1:2:3:4:5:6:7]/', 'http://[1:2:3:4:5:6:7::8]/', 'http://[0:0:1:0:0:1:0:0]/',
   'http://[1:0:0:2:0:0:0:3]/', 'http://[1:0:0:0:2:0:0:3]/', 'http://[::ffff:1.2.3.4]/', 'http://[::1.2.3.4]/',
-  'http://[::1.2.3]/', 'http://[::1.2.3.4.5]/', 'http://[::01.2.3.4]/', 'http://[::1.2.3.256]/', 'http://[1:2:3:4:5:6:1.2.3.4]/',
+  'http://[::1.2.3]/', 'http://[::1.2.3.4.5]/', 'http://[::01.2.3.4]/', 'http://[::1.2.3.256]/',
+  'http://[1:2:3:4:5:6:1.2.3.4]/',
   'http://[1:2:3:4:5:6:7:1.2.3.4]/', 'http://[ABCD:EF01::]/', 'http://[12345::]/', 'http://[:1]/', 'http://[1:]/',
   'http://[1:::2]/', 'http://[1::2::3]/', 'http://[::1]:8080/', 'http://[::1]:/', 'http://[::1%25eth0]/',
   'http://[ ::1]/', 'foo://[::1]/', 'foo://[::1]:1/', 'foo://[v1.x]/', 'file://[::1]/x', 'http://[0:0::0:0:0]/',
@@ -123,19 +127,23 @@ const HAND_PICKED = [
   'foo://a"b/', 'foo://a`b/', 'foo://a{b}/', 'foo://1.2.3.4/', 'foo://0x7f/', 'sc://\u0000/', 'sc://a\\b/',
   // Paths and dot segments.
   'http://h/a/./b/../c', 'http://h/a/b/..', 'http://h/a/b/.', 'http://h/..', 'http://h/../../a', 'http://h/./',
-  'http://h/%2e/a', 'http://h/%2E%2e/a', 'http://h/a/.%2E/b', 'http://h/a/%2e./b', 'http://h/a/%2e%2', 'http://h/a/...',
+  'http://h/%2e/a', 'http://h/%2E%2e/a', 'http://h/a/.%2E/b', 'http://h/a/%2e./b', 'http://h/a/%2e%2',
+  'http://h/a/...',
   'http://h/a/.b', 'http://h/a\\..\\b', 'http://h/a b/c"d/e<f>g/h`i/j{k}l/m^n/o|p', 'http://h/ü/€/𝄞',
   'http://h/%zz/%/%4', 'http://h/a?b', 'http://h/a#b?c', 'http://h//a//', 'http://h/.//a', 'http://h?q',
   'http://h#f', 'http://h/a/..?q', 'http://h/a/.#f', 'foo://h/a/./b/../c', 'foo://h/..', 'foo:/a/../..',
   'foo:/./x', 'foo:/.//', 'foo:/..//', 'foo:/a/..//b', 'foo:/\\a\\..\\b', 'foo://h/a\\b', 'foo:///../x',
   'foo:////./x', 'nonspecial:/.//p', 'nonspecial:/..//p', 'nonspecial:/a/..//p',
   // Opaque paths.
-  'mailto:user@example.com', 'mailto:a b', 'mailto:a b ?q', 'mailto:a  #f', 'data:text/plain,a b', 'javascript:alert(1)',
+  'mailto:user@example.com', 'mailto:a b', 'mailto:a b ?q', 'mailto:a  #f', 'data:text/plain,a b',
+  'javascript:alert(1)',
   'about:blank', 'foo:a\u0001b\u007fc', 'foo:ü', 'foo:%zz', 'foo: x', 'blob:http://example.com/uuid',
   'view-source:http://a/', 'urn:isbn:0451450523', 'foo:a/../b', 'foo:a?b#c', 'foo:?q', 'foo:#f',
   // Query and fragment encoding.
-  'http://h/?a b"c#d<e>f\'g`h', 'foo://h/?a b"c\'d', 'http://h/?ü=€', 'http://h/?%zz&%41=%42', 'http://h/#a b"c<d>e`f',
-  'http://h/#ü€', 'http://h/#a#b', 'http://h/?#', 'http://h/?', 'http://h/#', 'http://h/??a', 'http://h/?a=1&a=2&&b&=c&d=',
+  'http://h/?a b"c#d<e>f\'g`h', 'foo://h/?a b"c\'d', 'http://h/?ü=€', 'http://h/?%zz&%41=%42',
+  'http://h/#a b"c<d>e`f',
+  'http://h/#ü€', 'http://h/#a#b', 'http://h/?#', 'http://h/?', 'http://h/#', 'http://h/??a',
+  'http://h/?a=1&a=2&&b&=c&d=',
   'http://h/?q=a+b%2Bc%20d', 'http://h/?q=%E2%82&r=%C3%28&s=%F0%9F%92%A9', 'http://h/?%00=%0a', 'http://h/?a=b=c',
   // File URLs.
   'file:///C:/a/b', 'file:///C|/a/b', 'file:///c:/../..', 'file:///C:/a/../../b', 'file://C:/x', 'file://C|/x',
@@ -150,7 +158,8 @@ const HAND_PICKED = [
   'http://example.com/\t\n', '\thttp:\t//\t', 'http://a\u000bb/', 'http://a\u000cb/', '\u00a0http://a/',
   'http://a/\u00a0', 'http://a/ ', 'http://a/?q ', 'mailto:a ', 'mailto:a \t?q',
   // Non-special authorities.
-  'foo://', 'foo://h', 'foo://h?q', 'foo://h#f', 'foo://@h/', 'foo://u@/', 'foo:///x', 'foo://h:8080/x', 'git+ssh://git@github.com/a.git',
+  'foo://', 'foo://h', 'foo://h?q', 'foo://h#f', 'foo://@h/', 'foo://u@/', 'foo:///x', 'foo://h:8080/x',
+  'git+ssh://git@github.com/a.git',
   'ssh://[::1]:22/', 'x://a\\b@c/d',
 ];
 
@@ -158,13 +167,15 @@ const HAND_PICKED = [
 // Grammar-based generator.
 
 const SCHEMES = ['http', 'https', 'HTTP', 'hTtPs', 'ws', 'wss', 'ftp', 'file', 'FILE', 'foo', 'sc', 'data', 'mailto',
-  'javascript', 'blob', 'about', 'nonspecial', 'git+ssh', 'a1.-+', 'urn', 'chrome', 'view-source', '1http', 'h_ttp', ''];
+  'javascript', 'blob', 'about', 'nonspecial', 'git+ssh', 'a1.-+', 'urn', 'chrome', 'view-source', '1http',
+  'h_ttp', ''];
 const AFTER_SCHEME = [':', '://', '://', '://', ':/', ':\\\\', ':\\/', ':/\\', ':///', ':////', '://\\', ':', ':\t//', ':\n//'];
 const USERINFO = ['', '', '', '', 'user@', 'user:pass@', ':@', 'u:p:q@', 'a@b@', '%41:%3a@', 'us er:pa ss@', 'ü:ö@', '@',
   'a:@', ':b@', 'u^|`@', 'u"<>@', '[::1]@'];
 const LABELS = ['example', 'com', 'a', 'b', 'www', 'EXAMPLE', 'co', 'uk', 'x-y', '-x', 'x-', 'a--b', 'a_b', '0', '1', '09',
   '0x', '0x1f', '255', '256', '4294967295', 'localhost', 'café', 'bücher', 'faß', '日本語', 'пример', '☃', '💩', 'ｅｘ',
-  'Ä', 'ß', 'ẞ', 'ς', 'xn--nxasmq6b', 'xn--ls8h', 'XN--LS8H', 'xn--zca', 'xn--abc-', 'xn--', 'xn--a', '\u00ad',
+  'Ä', 'ß', 'ẞ', 'ς', 'xn--nxasmq6b', 'xn--ls8h', 'XN--LS8H', 'xn--zca', 'xn--abc-', 'xn--xn---3ra', 'xn--',
+  'xn--a', '\u00ad',
   'a\u200db', 'مثال', 'טעסט', '%41', '%2e', '%zz', '%00', '%ef%bc%a1', '%C3%A9', '*', '%', '~', '!', '$', '&', "'",
   '(', ')', '+', ',', ';', '=', ' ', '<', '^', '|', '`', '{', '"', '\u0001', '\u007f', ''];
 const PORTS = ['', '', '', '', ':', ':80', ':443', ':21', ':0', ':65535', ':65536', ':00080', ':8a', ':-1', ':1:2',
@@ -311,6 +322,48 @@ function replacePath(r, path) {
   r.pathname = path;
 }
 
+// RFC 3492 Punycode decoding; null when the text is no valid Punycode.
+function punycodeDecode(input) {
+  const base = 36;
+  const delimiter = input.lastIndexOf('-');
+  const output = [];
+  for (let j = 0; j < Math.max(delimiter, 0); j++) {
+    if (input.charCodeAt(j) >= 0x80) return null;
+    output.push(input.charCodeAt(j));
+  }
+  let n = 128;
+  let i = 0;
+  let bias = 72;
+  for (let k = delimiter > 0 ? delimiter + 1 : 0; k < input.length;) {
+    const oldi = i;
+    for (let w = 1, t = base; ; t += base) {
+      if (k >= input.length) return null;
+      const c = input.charCodeAt(k++);
+      let digit = base;
+      if (c >= 0x30 && c <= 0x39) digit = c - 0x30 + 26;
+      else if (c >= 0x41 && c <= 0x5a) digit = c - 0x41;
+      else if (c >= 0x61 && c <= 0x7a) digit = c - 0x61;
+      if (digit >= base) return null;
+      i += digit * w;
+      const th = t <= bias ? 1 : t >= bias + 26 ? 26 : t - bias;
+      if (digit < th) break;
+      w *= base - th;
+      if (i > 0x10ffff * 64) return null;
+    }
+    const len = output.length + 1;
+    let delta = oldi === 0 ? Math.floor((i - oldi) / 700) : (i - oldi) >> 1;
+    delta += Math.floor(delta / len);
+    let kk = 0;
+    for (; delta > ((base - 1) * 26) >> 1; kk += base) delta = Math.floor(delta / (base - 1));
+    bias = Math.floor(kk + ((base - 1 + 1) * delta) / (delta + 38));
+    n += Math.floor(i / len);
+    i %= len;
+    if (n > 0x10ffff) return null;
+    output.splice(i++, 0, n);
+  }
+  return String.fromCodePoint(...output);
+}
+
 function isSingleDot(seg) {
   return seg === '.' || seg.toLowerCase() === '%2e';
 }
@@ -371,8 +424,13 @@ function adjust(ref, ours, inputText) {
   }
   if (ref && ours.failure && ref.hostname !== '') {
     const labels = ref.hostname.split('.');
-    if (labels.some((l) => /^xn--(.*-)?$/i.test(l))) {
-      used.push('ascii-punycode');
+    const badAce = (label) => {
+      if (!/^xn--/i.test(label)) return false;
+      const decoded = punycodeDecode(label.slice(4).toLowerCase());
+      return decoded === null || /^[\x00-\x7f]*$/.test(decoded) || /^xn--/i.test(decoded);
+    };
+    if (labels.some(badAce)) {
+      used.push('punycode-label');
       return { ref: null, used };
     }
     const unicodeHost = require('url').domainToUnicode(ref.hostname);
@@ -422,7 +480,9 @@ function main() {
     }
     let problem = null;
     if (!ref || ours.failure) {
-      if (!ref !== !!ours.failure) problem = ref ? `reference parses (${ref.href}), ours fails` : `reference fails, ours gives ${ours.href}`;
+      if (!ref !== !!ours.failure) {
+        problem = ref ? `reference parses (${ref.href}), ours fails` : `reference fails, ours gives ${ours.href}`;
+      }
     } else {
       parsed++;
       for (const f of fields) {
@@ -437,12 +497,15 @@ function main() {
     }
     if (problem) {
       mismatches++;
-      if (mismatches <= 40 || verbose) console.log(`MISMATCH ${JSON.stringify(text)} (hex ${bytes.toString('hex')}): ${problem}`);
+      if (mismatches <= 40 || verbose) {
+        console.log(`MISMATCH ${JSON.stringify(text)} (hex ${bytes.toString('hex')}): ${problem}`);
+      }
     }
   });
   const devText = Object.keys(deviations).sort().map((k) => `${k} ${deviations[k]}`).join(', ') || 'none';
   console.log(`${inputs.length} inputs, ${parsed} parsed by both, ${inputs.length - parsed - mismatches} ` +
-    `rejected by both (or by a known deviation), ${mismatches} mismatches; known deviations of the reference: ${devText}`);
+    `rejected by both (or by a known deviation), ${mismatches} mismatches; ` +
+    `known deviations of the reference: ${devText}`);
   process.exit(mismatches === 0 ? 0 : 1);
 }
 
