@@ -42,7 +42,7 @@ export default function TrackerRow({ host, cookies }: TrackerRowProps) {
           <span className="hidden text-mute sm:inline">{' — ' + p.name}</span>
         </span>
         <span className="shrink-0 font-mono text-xs text-brand tnum">{`${count} cookies`}</span>
-        <span aria-hidden="true" className="hidden shrink-0 text-[11px] text-mute opacity-0 transition-opacity group-hover:opacity-100 sm:inline">
+        <span aria-hidden="true" className="hidden shrink-0 text-[11px] text-mute sm:group-hover:inline">
           {expanded ? 'Hide' : 'Tap for details'}
         </span>
         <svg
