@@ -118,7 +118,7 @@ export function deriveDashboard(scan: MultiScan): DashboardData {
 
 export type StatTone = 'default' | 'warn' | 'danger';
 
-export interface StatCardSpec {
+export interface StatCardModel {
   /** Stable name of the figure, for tests and automation. */
   key: string;
   delay: number;
@@ -129,7 +129,7 @@ export interface StatCardSpec {
 }
 
 /** The six statistic cards, in display order. */
-export function statCards(scan: MultiScan, yearsSpan: number, trackerCompanies: number): StatCardSpec[] {
+export function statCards(scan: MultiScan, yearsSpan: number, trackerCompanies: number): StatCardModel[] {
   const s = yearsSpan;
   const t = trackerCompanies;
   return [

@@ -34,7 +34,7 @@ export const isAlarm = (v: number): boolean => v < 50;
 /** Below 30 the radar turns and the status reads "Live threat". */
 export const isCritical = (v: number): boolean => v < 30;
 
-export interface WeightBarSpec {
+export interface WeightBarModel {
   label: string;
   weight: number;
   max: number;
@@ -43,7 +43,7 @@ export interface WeightBarSpec {
 const clamp = (x: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, x));
 
 /** The four bars under the score; they follow the shown value only. */
-export function weightBars(v: number): WeightBarSpec[] {
+export function weightBars(v: number): WeightBarModel[] {
   return [
     { label: 'History', weight: clamp(40 - 0.4 * v, 0, 40), max: 40 },
     { label: 'Cookies', weight: clamp(20 - 0.2 * v, 0, 20), max: 20 },
