@@ -9,6 +9,7 @@ import TitleBar from './components/TitleBar';
 import WelcomeScreen from './components/WelcomeScreen';
 import type { AiHistoryReport, ClassifyResult, MultiScan, PromptScanResult } from './records';
 import EraseDialog from './results/EraseDialog';
+import EraseNotice from './results/EraseNotice';
 import type { EraseSelection } from './results/eraseSelection';
 import ResultsDashboard from './results/ResultsDashboard';
 import { browserTiming, runScanFlow } from './scan/scanFlow';
@@ -31,9 +32,11 @@ export default function App() {
   const [aiPrompts, setAiPrompts] = useState<PromptScanResult | null>(null);
   const [eraseOpen, setEraseOpen] = useState(false);
   // The last confirmed erase choice. No command erases browser data yet, so
-  // the selection is kept and reaches nothing.
+  // the selection is kept and reaches nothing; the results view then says
+  // plainly that nothing was erased.
   const [lastEraseSelection, setLastEraseSelection] = useState<EraseSelection | null>(null);
   void lastEraseSelection;
+  const [eraseNoticeShown, setEraseNoticeShown] = useState(false);
   const [scanFinished, setScanFinished] = useState(false);
   const [scanFailure, setScanFailure] = useState<ScanFailure | null>(null);
 
@@ -80,6 +83,7 @@ export default function App() {
   }, []);
 
   const onRescan = useCallback(() => {
+    setEraseNoticeShown(false);
     setView('welcome');
     setScan(null);
     setScore(null);
@@ -91,6 +95,7 @@ export default function App() {
   const onConfirmErase = useCallback((selection: EraseSelection) => {
     setLastEraseSelection(selection);
     setEraseOpen(false);
+    setEraseNoticeShown(true);
   }, []);
 
   return (
@@ -114,6 +119,9 @@ export default function App() {
           />
         )}
       </main>
+      {view === 'results' && eraseNoticeShown && !eraseOpen && (
+        <EraseNotice onDismiss={() => setEraseNoticeShown(false)} />
+      )}
       {eraseOpen && scan !== null && (
         <EraseDialog scan={scan} onCancel={() => setEraseOpen(false)} onConfirm={onConfirmErase} />
       )}
