@@ -112,7 +112,9 @@ describe('App', () => {
     emit({ stage: 'browsers', status: 'done' });
     await advance(5000);
     expect(screen.getByRole('region', { name: 'Scanning' })).toBeInTheDocument();
-    expect(screen.getByRole('alert')).toHaveTextContent('scan exploded');
+    // It says the scan stopped, never what the native side answered.
+    expect(screen.getByRole('alert')).toHaveTextContent('The scan could not finish.');
+    expect(screen.queryByText(/scan exploded/)).toBeNull();
     expect(fake.commands()).not.toContain('privacy_score');
     expect(Number(screen.getByRole('progressbar').getAttribute('aria-valuenow'))).toBeLessThanOrEqual(95);
 
@@ -139,7 +141,8 @@ describe('App', () => {
     await advance(0);
     await pressScan();
     await advance(2000);
-    expect(screen.getByRole('alert')).toHaveTextContent('invalid args');
+    expect(screen.getByRole('alert')).toHaveTextContent('The scan could not finish.');
+    expect(screen.queryByText(/invalid args/)).toBeNull();
     expect(screen.getByRole('progressbar')).toHaveAttribute('aria-valuenow', '0');
   });
 

@@ -4,7 +4,7 @@
 import { useCallback, useRef, useState } from 'react';
 import { invoke } from './bridge';
 import InstallPrompt from './components/InstallPrompt';
-import ScanningScreen, { type ScanFailure } from './components/ScanningScreen';
+import ScanningScreen from './components/ScanningScreen';
 import TitleBar from './components/TitleBar';
 import WelcomeScreen from './components/WelcomeScreen';
 import type { AiHistoryReport, ClassifyResult, MultiScan, PromptScanResult } from './records';
@@ -16,12 +16,6 @@ import { browserTiming, runScanFlow } from './scan/scanFlow';
 import { useScanProgress } from './scan/useScanProgress';
 
 export type View = 'welcome' | 'scanning' | 'results';
-
-function failureOf(reason: unknown): ScanFailure {
-  if (typeof reason === 'string') return { detail: reason };
-  if (reason instanceof Error) return { detail: reason.message };
-  return { detail: '' };
-}
 
 export default function App() {
   const [view, setView] = useState<View>('welcome');
@@ -38,7 +32,9 @@ export default function App() {
   void lastEraseSelection;
   const [eraseNoticeShown, setEraseNoticeShown] = useState(false);
   const [scanFinished, setScanFinished] = useState(false);
-  const [scanFailure, setScanFailure] = useState<ScanFailure | null>(null);
+  // The scan stopped on a rejected scan_browsers or privacy_score call. The
+  // rejection's text is not shown; the scanning view offers the way back.
+  const [scanFailed, setScanFailed] = useState(false);
 
   const { state: progress, ready, resetScanProgress } = useScanProgress();
   // Only the newest scan may store its outcome.
@@ -47,7 +43,7 @@ export default function App() {
   const startScan = useCallback(() => {
     const run = ++scanRun.current;
     setScanFinished(false);
-    setScanFailure(null);
+    setScanFailed(false);
     resetScanProgress();
     setView('scanning');
 
@@ -69,16 +65,16 @@ export default function App() {
         setAiPrompts(results.aiPrompts);
         setView('results');
       },
-      (reason: unknown) => {
+      () => {
         if (run !== scanRun.current) return;
-        setScanFailure(failureOf(reason));
+        setScanFailed(true);
       },
     );
   }, [ready, resetScanProgress]);
 
   const backToWelcome = useCallback(() => {
     scanRun.current += 1;
-    setScanFailure(null);
+    setScanFailed(false);
     setView('welcome');
   }, []);
 
@@ -105,7 +101,7 @@ export default function App() {
       <main className="flex-1">
         {view === 'welcome' && <WelcomeScreen onBegin={startScan} />}
         {view === 'scanning' && (
-          <ScanningScreen ready={scanFinished} progress={progress} error={scanFailure} onBack={backToWelcome} />
+          <ScanningScreen ready={scanFinished} progress={progress} failed={scanFailed} onBack={backToWelcome} />
         )}
         {view === 'results' && scan !== null && score !== null && (
           <ResultsDashboard
