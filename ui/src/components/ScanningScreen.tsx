@@ -76,11 +76,13 @@ function LiveLog({ feed }: { feed: ProgressState['feed'] }) {
           feed.map((entry, i) => (
             <li
               key={entry.key}
-              className={`truncate motion-safe:animate-feed-rise ${i === 0 ? 'text-brand' : ''}`}
+              className={`flex min-w-0 motion-safe:animate-feed-rise ${i === 0 ? 'text-brand' : ''}`}
             >
-              {`› [${entry.label}] ${entry.path}`}
+              {/* The text is cut to one line; the newest line's caret stays
+                  visible after the cut. */}
+              <span className="min-w-0 truncate">{`› [${entry.label}] ${entry.path}`}</span>
               {i === 0 && (
-                <span aria-hidden="true" className="motion-safe:animate-caret-blink">
+                <span aria-hidden="true" className="shrink-0 motion-safe:animate-caret-blink">
                   ▍
                 </span>
               )}
