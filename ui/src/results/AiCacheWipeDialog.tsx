@@ -1,6 +1,11 @@
 // The confirmation sheet of the AI cache wipe: what gets cleared, what stays,
 // and the confirm button with the size. Escape anywhere closes it.
+//
+// Its backdrop covers the whole window, so it is rendered at the end of the
+// document body: the section that opens it rises in with a transform, and a
+// transformed ancestor would confine a fixed layer to its own box.
 import { useEffect } from 'react';
+import { createPortal } from 'react-dom';
 import { isMac, thisDevice } from '../lib/platform';
 import { formatBytes } from '../lib/textFormat';
 import { wipeShareRows } from './aiTools';
@@ -41,7 +46,7 @@ export default function AiCacheWipeDialog({ totalBytes, onCancel, onConfirm }: A
     return () => window.removeEventListener('keydown', onKey);
   }, [onCancel]);
 
-  return (
+  return createPortal(
     <div className="fixed inset-0 z-50 flex items-end justify-center bg-black/60 backdrop-blur-sm sm:items-center">
       <div
         role="dialog"
@@ -119,6 +124,7 @@ export default function AiCacheWipeDialog({ totalBytes, onCancel, onConfirm }: A
         </div>
         <p className="mt-3 text-center text-xs text-mute">{`🔒 Cache cleared on ${thisDevice} — never sent anywhere.`}</p>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

@@ -105,6 +105,9 @@ describe('AiFootprintSection', () => {
     fireEvent.click(screen.getByTestId('ai-wipe-button'));
     const dialog = screen.getByRole('dialog', { name: 'Customize & Wipe AI cache' });
     expect(dialog).toHaveTextContent('Clear 5.0 GB. Lose zero conversations.');
+    // The card rises in with a transform, which would confine a fixed layer
+    // inside it to the card: the backdrop lies outside the card.
+    expect(section().contains(dialog)).toBe(false);
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(screen.queryByRole('dialog')).toBeNull();
 
