@@ -110,6 +110,20 @@ TEST(SortCountsDesc, StableByCountDescending) {
   EXPECT_EQ(name_counts_json({}).dump(), "[]");
 }
 
+TEST(NameCounter, SumsPerNameAndTakesTheLargest) {
+  NameCounter c;
+  c.add("a", 2);
+  c.add("b", 0);  // created with 0
+  c.add("a", 3);
+  c.add("big", UINT64_MAX - 1);
+  c.add("big", 5);  // saturates instead of wrapping
+  EXPECT_EQ(c.size(), 3u);
+  std::vector<NameCount> want = {{"big", UINT64_MAX}, {"a", 5}};
+  EXPECT_EQ(c.top(2), want);
+  EXPECT_EQ(c.top(10).size(), 3u);
+  EXPECT_EQ(c.top(10).back(), (NameCount{"b", 0}));
+}
+
 void make_store(const std::string& path, bool wal, int rows_in_main, int rows_in_wal, sqlite3** keep_open) {
   sqlite3* db;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
