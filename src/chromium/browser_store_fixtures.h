@@ -4,6 +4,7 @@
 // Included by tests only. `FixtureDb` creates (or opens) a store read-write
 // and runs statements with bound values; the `k...Schema` texts are the
 // tables the scans read, with the column sets the browsers themselves use.
+// `fill_chrome_profile` writes the four stores of one known profile.
 #pragma once
 
 #include <sqlite3.h>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/app_handle.h"
+#include "platform/fs.h"
 
 namespace corvane::testing {
 
@@ -151,6 +153,46 @@ class FixtureDb {
   sqlite3* db_ = nullptr;
   int cookie_names_ = 0;
 };
+
+// Fills a Chromium profile folder `p`: History with a mix of hosts, schemes, NULLs and negative
+// counts, cookies with dotted and tracker hosts, three logins, four autofill rows.
+inline void fill_chrome_profile(const std::string& p) {
+  {
+    FixtureDb h(join_path(p, "History"), kChromeHistorySchema);
+    int64_t a = h.url("https://www.example.com/a", "Example A", 5, chrome_time(1600000000));
+    int64_t b = h.url("http://example.com/b", "Example B", 3, chrome_time(1600000100));
+    h.url("https://https://www.example.com/c", "", 2, chrome_time(1600000200));
+    int64_t n = h.url("https://news.site/x", nullptr, 7, chrome_time(1700000000));
+    h.url("HTTPS://Upper.org/", "Upper", 4, chrome_time(1650000000));
+    h.url("https://neg.net/", "Neg", -3, chrome_time(1690000000));
+    h.url(nullptr, "No url", 9, chrome_time(1690000001));
+    h.url("https://www.www.multi.org/p?q", "Multi", 1, chrome_time(1400000000));
+    h.search_term(a, "cats");
+    h.search_term(n, "dogs");
+    h.search_term(b, "cats");
+  }
+  {
+    FixtureDb c(join_path(p, "Cookies"), kChromeCookiesSchema);
+    for (const char* host : {".example.com", ".example.com", "example.com", ".doubleclick.net", ".doubleclick.net",
+                             "doubleclick.net", "doubleclick.net", "ads.facebook.com.cdn.example",
+                             "ads.facebook.com.cdn.example", "bat.bing.com", "..hotjar.com", ".hotjar.com",
+                             "hotjar.com", "Doubleclick.NET"})
+      c.cookie(std::string(host));
+    c.cookie(Blob{"blob.doubleclick.net"});  // not text: not counted
+    c.cookie(std::string("bad\xff.hotjar.com"));  // not valid text: not counted
+  }
+  {
+    FixtureDb l(join_path(p, "Login Data"), kChromeLoginsSchema);
+    for (const char* o : {"https://a.com/", "https://b.com/", "https://c.com/"}) l.login(o);
+  }
+  {
+    FixtureDb w(join_path(p, "Web Data"), kChromeWebDataSchema);
+    w.autofill("email", "me@example.com");
+    w.autofill("email", "other@example.com");
+    w.autofill("name", "Me");
+    w.autofill("city", "Town");
+  }
+}
 
 // Records every event payload; optionally reports each delivery as failed.
 class RecordingApp : public AppHandle {

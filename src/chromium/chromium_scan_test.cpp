@@ -20,6 +20,7 @@ namespace {
 
 using testing::Blob;
 using testing::chrome_time;
+using testing::fill_chrome_profile;
 using testing::FixtureDb;
 using testing::RecordingApp;
 using testing::ScopedEnv;
@@ -45,46 +46,6 @@ BrowserScan scan(uint8_t index, AppHandle* app = nullptr) {
 std::string store_event(const char* browser, const char* label) {
   return std::string("scan-progress {\"stage\":\"browsers\",\"status\":\"active\",\"label\":\"") + browser +
          "\",\"path\":\"" + label + "\"}";
-}
-
-// Fills a profile: History with a mix of hosts, schemes, NULLs and negative
-// counts, cookies with dotted and tracker hosts, three logins, four autofill rows.
-void fill_profile(const std::string& p) {
-  {
-    FixtureDb h(join_path(p, "History"), testing::kChromeHistorySchema);
-    int64_t a = h.url("https://www.example.com/a", "Example A", 5, chrome_time(1600000000));
-    int64_t b = h.url("http://example.com/b", "Example B", 3, chrome_time(1600000100));
-    h.url("https://https://www.example.com/c", "", 2, chrome_time(1600000200));
-    int64_t n = h.url("https://news.site/x", nullptr, 7, chrome_time(1700000000));
-    h.url("HTTPS://Upper.org/", "Upper", 4, chrome_time(1650000000));
-    h.url("https://neg.net/", "Neg", -3, chrome_time(1690000000));
-    h.url(nullptr, "No url", 9, chrome_time(1690000001));
-    h.url("https://www.www.multi.org/p?q", "Multi", 1, chrome_time(1400000000));
-    h.search_term(a, "cats");
-    h.search_term(n, "dogs");
-    h.search_term(b, "cats");
-  }
-  {
-    FixtureDb c(join_path(p, "Cookies"), testing::kChromeCookiesSchema);
-    for (const char* host : {".example.com", ".example.com", "example.com", ".doubleclick.net", ".doubleclick.net",
-                             "doubleclick.net", "doubleclick.net", "ads.facebook.com.cdn.example",
-                             "ads.facebook.com.cdn.example", "bat.bing.com", "..hotjar.com", ".hotjar.com",
-                             "hotjar.com", "Doubleclick.NET"})
-      c.cookie(std::string(host));
-    c.cookie(Blob{"blob.doubleclick.net"});  // not text: not counted
-    c.cookie(std::string("bad\xff.hotjar.com"));  // not valid text: not counted
-  }
-  {
-    FixtureDb l(join_path(p, "Login Data"), testing::kChromeLoginsSchema);
-    for (const char* o : {"https://a.com/", "https://b.com/", "https://c.com/"}) l.login(o);
-  }
-  {
-    FixtureDb w(join_path(p, "Web Data"), testing::kChromeWebDataSchema);
-    w.autofill("email", "me@example.com");
-    w.autofill("email", "other@example.com");
-    w.autofill("name", "Me");
-    w.autofill("city", "Town");
-  }
 }
 
 TEST(ChromiumScan, NoProfileFolderIsNotInstalledAndSilent) {
@@ -113,7 +74,7 @@ TEST(ChromiumScan, EmptyProfileFolderIsInstalledWithZeros) {
 TEST(ChromiumScan, ReadsEveryStoreOfAProfile) {
   ScanEnv env;
   std::string p = env.chrome();
-  fill_profile(p);
+  fill_chrome_profile(p);
   std::string history_before = read_file(join_path(p, "History")).value();
   RecordingApp app;
   BrowserScan s = scan(0, &app);
@@ -298,7 +259,7 @@ TEST(ChromiumScan, StoreFailuresBecomeWarningsOnlyForHistoryAndCookies) {
   for (const Case& c : cases) {
     ScanEnv env;
     std::string p = env.chrome();
-    fill_profile(p);
+    fill_chrome_profile(p);
     c.spoil(env, p);
     BrowserScan s = scan(0);
     EXPECT_EQ(s.warnings, c.warnings) << c.name;
@@ -315,7 +276,7 @@ TEST(ChromiumScan, StoreFailuresBecomeWarningsOnlyForHistoryAndCookies) {
 TEST(ChromiumScan, CopyThatCannotBeOpenedIsWarnedAndDeleted) {
   ScanEnv env;
   std::string p = env.chrome();
-  fill_profile(p);
+  fill_chrome_profile(p);
   // SQLite refuses a path that is not valid text: every copy fails to open.
   std::string odd_tmp = env.t.mkdir("tmp/odd\xff");
   ScopedEnv tmp("TMPDIR", odd_tmp);
@@ -331,7 +292,7 @@ TEST(ChromiumScan, CopyThatCannotBeOpenedIsWarnedAndDeleted) {
 TEST(ChromiumScan, LockedStoresAreReadFromTheirCopies) {
   ScanEnv env;
   std::string p = env.chrome();
-  fill_profile(p);
+  fill_chrome_profile(p);
   // The browser holds an exclusive lock on every store.
   FixtureDb h(join_path(p, "History")), c(join_path(p, "Cookies")), l(join_path(p, "Login Data")),
       w(join_path(p, "Web Data"));
@@ -349,7 +310,7 @@ TEST(ChromiumScan, LockedStoresAreReadFromTheirCopies) {
 TEST(ChromiumScan, LinksAreFollowedToTheirTargets) {
   ScanEnv env;
   std::string real = env.t.mkdir("elsewhere/profile");
-  fill_profile(real);
+  fill_chrome_profile(real);
   env.t.mkdir("local/Microsoft/Edge/User Data");
   std::string link = env.t.path("local/Microsoft/Edge/User Data/Default");
   ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
