@@ -215,6 +215,15 @@ TEST(StoreSnapshot, FailuresLeaveNothingBehind) {
     // A folder where a store should be cannot be copied.
     t.mkdir("History");
     EXPECT_FALSE(snapshot_store(dir, t.path("History")).ok());
+    // A pipe or a device in a store's place would block the copy or never end.
+    std::string fifo = t.path("Web Data");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto pipe = snapshot_store(dir, fifo);
+    ASSERT_FALSE(pipe.ok());
+    EXPECT_EQ(pipe.error().display(), "Invalid argument (os error 22)");
+    std::string dev = t.path("Login Data");
+    ASSERT_EQ(symlink("/dev/zero", dev.c_str()), 0);
+    EXPECT_FALSE(snapshot_store(dir, dev).ok());
     // Not a database: the copy opens, the first query fails.
     std::string junk = t.write("Cookies", "this is not sqlite at all, just text of some length........");
     auto snap = snapshot_store(dir, junk);
