@@ -56,7 +56,7 @@ BrowserScan scan(AppHandle* app = nullptr) {
 const char kFirefoxEvent[] =
     R"x(scan-progress {"stage":"browsers","status":"active","label":"Firefox","path":"places.sqlite (history)"})x";
 
-TEST(FirefoxProfile, MissingPiecesMeanNotInstalled) {
+TEST(FirefoxProfile, MissingFolderOrVariableMeansNotInstalled) {
   FirefoxEnv env;
   RecordingApp app;
   BrowserScan want;
