@@ -16,6 +16,14 @@ namespace {
 
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
+// Refuses what is not a regular file before it is opened for copying.
+Result<Unit, OsError> check_copyable(const std::string& source) {
+  auto meta = metadata(source);
+  if (!meta.ok()) return fail(meta.error());
+  if (!meta->is_file) return fail(OsError::from_errno(meta->is_dir ? EISDIR : EINVAL));
+  return Unit{};
+}
+
 }  // namespace
 
 SnapshotDir::SnapshotDir() {
@@ -40,6 +48,7 @@ SnapshotDir::~SnapshotDir() {
 Result<StoreSnapshot, OsError> StoreSnapshot::make(const SnapshotDir& dir, const std::string& source,
                                                    const std::string& copy_name) {
   if (!dir.ok()) return fail(*dir.error());
+  if (auto r = check_copyable(source); !r.ok()) return fail(r.error());
   std::string dest = join_path(dir.path(), copy_name);
   // A companion from an earlier copy of the same name must not be paired with this one.
   remove_snapshot_files(dest);
@@ -49,7 +58,7 @@ Result<StoreSnapshot, OsError> StoreSnapshot::make(const SnapshotDir& dir, const
   }
   StoreSnapshot snap(dest);
   std::string wal = source + "-wal";
-  if (exists(wal)) (void)copy_file(wal, dest + "-wal");  // without it the copy is only older, not broken
+  if (check_copyable(wal).ok()) (void)copy_file(wal, dest + "-wal");  // without it the copy is only older, not broken
   return snap;
 }
 
