@@ -201,6 +201,12 @@ TEST(StoreSnapshot, FailuresLeaveNothingBehind) {
     // A folder where a store should be cannot be copied.
     t.mkdir("History");
     EXPECT_FALSE(snapshot_store(dir, t.path("History")).ok());
+    // A pipe where a store should be is refused at once, not read (a read
+    // would wait for a writer forever).
+    ASSERT_EQ(mkfifo(t.path("Web Data").c_str(), 0600), 0);
+    auto pipe = snapshot_store(dir, t.path("Web Data"));
+    ASSERT_FALSE(pipe.ok());
+    EXPECT_EQ(pipe.error().display(), "Invalid argument (os error 22)");
     // Not a database: the copy opens, the first query fails.
     std::string junk = t.write("Cookies", "this is not sqlite at all, just text of some length........");
     auto snap = snapshot_store(dir, junk);
