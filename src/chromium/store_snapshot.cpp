@@ -16,14 +16,6 @@ namespace {
 
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
-// Refuses what is not a regular file before it is opened for copying.
-Result<Unit, OsError> check_copyable(const std::string& source) {
-  auto meta = metadata(source);
-  if (!meta.ok()) return fail(meta.error());
-  if (!meta->is_file) return fail(OsError::from_errno(meta->is_dir ? EISDIR : EINVAL));
-  return Unit{};
-}
-
 }  // namespace
 
 SnapshotDir::SnapshotDir() {
@@ -48,7 +40,6 @@ SnapshotDir::~SnapshotDir() {
 Result<StoreSnapshot, OsError> StoreSnapshot::make(const SnapshotDir& dir, const std::string& source,
                                                    const std::string& copy_name) {
   if (!dir.ok()) return fail(*dir.error());
-  if (auto r = check_copyable(source); !r.ok()) return fail(r.error());
   std::string dest = join_path(dir.path(), copy_name);
   // A companion from an earlier copy of the same name must not be paired with this one.
   remove_snapshot_files(dest);
