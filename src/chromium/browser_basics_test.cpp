@@ -110,6 +110,20 @@ TEST(SortCountsDesc, StableByCountDescending) {
   EXPECT_EQ(name_counts_json({}).dump(), "[]");
 }
 
+TEST(NameCounter, SumsPerNameAndTakesTheLargest) {
+  NameCounter c;
+  c.add("a", 2);
+  c.add("b", 0);  // created with 0
+  c.add("a", 3);
+  c.add("big", UINT64_MAX - 1);
+  c.add("big", 5);  // saturates instead of wrapping
+  EXPECT_EQ(c.size(), 3u);
+  std::vector<NameCount> want = {{"big", UINT64_MAX}, {"a", 5}};
+  EXPECT_EQ(c.top(2), want);
+  EXPECT_EQ(c.top(10).size(), 3u);
+  EXPECT_EQ(c.top(10).back(), (NameCount{"b", 0}));
+}
+
 void make_store(const std::string& path, bool wal, int rows_in_main, int rows_in_wal, sqlite3** keep_open) {
   sqlite3* db;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -201,6 +215,15 @@ TEST(StoreSnapshot, FailuresLeaveNothingBehind) {
     // A folder where a store should be cannot be copied.
     t.mkdir("History");
     EXPECT_FALSE(snapshot_store(dir, t.path("History")).ok());
+    // A pipe or a device in a store's place would block the copy or never end.
+    std::string fifo = t.path("Web Data");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto pipe = snapshot_store(dir, fifo);
+    ASSERT_FALSE(pipe.ok());
+    EXPECT_EQ(pipe.error().display(), "Invalid argument (os error 22)");
+    std::string dev = t.path("Login Data");
+    ASSERT_EQ(symlink("/dev/zero", dev.c_str()), 0);
+    EXPECT_FALSE(snapshot_store(dir, dev).ok());
     // Not a database: the copy opens, the first query fails.
     std::string junk = t.write("Cookies", "this is not sqlite at all, just text of some length........");
     auto snap = snapshot_store(dir, junk);
