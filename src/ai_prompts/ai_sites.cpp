@@ -1,6 +1,9 @@
 #include "ai_prompts/ai_sites.h"
 
+#include <optional>
 #include <string>
+
+#include "ai_history/ai_tool_traces.h"
 
 namespace corvane {
 
@@ -11,14 +14,6 @@ size_t count_occurrences(std::string_view text, std::string_view pattern) {
   for (size_t pos = text.find(pattern); pos != std::string_view::npos; pos = text.find(pattern, pos + pattern.size()))
     ++count;
   return count;
-}
-
-// The host part of an origin folder name "scheme_host_port…", or empty.
-std::string_view origin_host(std::string_view name) {
-  const size_t first = name.find('_');
-  if (first == std::string_view::npos) return {};
-  const std::string_view rest = name.substr(first + 1);
-  return rest.substr(0, rest.find('_'));
 }
 
 bool host_within(std::string_view host, std::string_view domain) {
@@ -36,9 +31,9 @@ const AiSite* first_ai_site_in(std::string_view text) {
 }
 
 const AiSite* ai_site_for_indexeddb_folder(std::string_view lowered_name) {
-  const std::string_view host = origin_host(lowered_name);
+  const std::optional<std::string> host = indexeddb_origin_host(lowered_name);
   for (const AiSite& site : AI_SITES) {
-    if (!host.empty() && host_within(host, site.domain)) return &site;
+    if (host && host_within(*host, site.domain)) return &site;
     std::string underscored(site.domain);
     for (char& c : underscored) {
       if (c == '.') c = '_';

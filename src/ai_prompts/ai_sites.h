@@ -54,10 +54,11 @@ inline constexpr std::array<AiTraceBrowser, 3> AI_TRACE_BROWSERS = {{
 const AiSite* first_ai_site_in(std::string_view text);
 
 // The site an IndexedDB folder belongs to, from its lower-cased name.
-// Chromium names these folders after the origin: scheme, "_", host, "_",
-// port, then ".indexeddb.leveldb" or ".indexeddb.blob". A folder belongs to
-// a site when its origin host is the site's domain or a subdomain of it, or
-// when the name holds the domain with its dots written as "_".
+// Chromium names these folders after the origin: "https_", host, "_", port,
+// then ".indexeddb.leveldb" or ".indexeddb.blob". A folder belongs to a site
+// when its origin host (`indexeddb_origin_host`) is the site's domain or a
+// subdomain of it, or when the name holds the domain with its dots written
+// as "_".
 const AiSite* ai_site_for_indexeddb_folder(std::string_view lowered_name);
 
 // The site a Local Storage file belongs to, from its lower-cased text: the

@@ -1,14 +1,15 @@
 #include "ai_prompts/prompt_scan_run.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "ai_history/name_text.h"
 #include "ai_prompts/browser_ai_traces.h"
 #include "ai_prompts/extract_prompts.h"
 #include "ai_prompts/prompt_files.h"
+#include "chromium/name_count.h"
 #include "chromium/scan_progress.h"
 #include "platform/env.h"
 #include "platform/fs.h"
@@ -117,24 +118,6 @@ void temp_dirs(const std::string& temp_root, PromptScanResult& result, const Sca
   }
 }
 
-// Counts per name in first-seen order, then ordered by count.
-class NameCounter {
- public:
-  void add(const std::string& name) {
-    auto [it, inserted] = index_.try_emplace(name, counts_.size());
-    if (inserted) counts_.push_back({name, 0});
-    counts_[it->second].count += 1;
-  }
-  std::vector<NameCount> take() {
-    sort_counts_desc(counts_);
-    return std::move(counts_);
-  }
-
- private:
-  std::unordered_map<std::string, size_t> index_;
-  std::vector<NameCount> counts_;
-};
-
 }  // namespace
 
 std::array<PromptSourceDir, 7> prompt_cache_dirs() {
@@ -174,14 +157,14 @@ void finish_prompt_scan(PromptScanResult& result, uint32_t top_n) {
   NameCounter categories, sources;
   for (PromptHit& hit : result.flagged) {
     if (!seen.insert(hit.prompt).second) continue;
-    categories.add(hit.category);
-    sources.add(hit.source_label);
+    categories.add(hit.category, 1);
+    sources.add(hit.source_label, 1);
     kept.push_back(std::move(hit));
   }
   if (kept.size() > top_n) kept.resize(top_n);
   result.flagged = std::move(kept);
-  result.category_counts = categories.take();
-  result.source_counts = sources.take();
+  result.category_counts = categories.top(SIZE_MAX);
+  result.source_counts = sources.top(SIZE_MAX);
 }
 
 std::string utc_date_text(int64_t unix_seconds) {
