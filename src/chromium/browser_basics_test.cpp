@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "chromium/browser_table.h"
@@ -73,6 +75,11 @@ TEST(TimeConversions, Table) {
   EXPECT_EQ(safari_time_to_unix(-1.0), std::nullopt);
   EXPECT_EQ(safari_time_to_unix(std::nan("")), std::nullopt);
   EXPECT_EQ(safari_time_to_unix(1e300), std::nullopt);
+  EXPECT_EQ(safari_time_to_unix(INFINITY), std::nullopt);
+  // Large times convert while the sum fits in 64 bits, and give none after.
+  EXPECT_EQ(safari_time_to_unix(9.2e18), 9200000000978307200LL);
+  EXPECT_EQ(safari_time_to_unix(9223372035876467712.0), 9223372036854774912LL);
+  EXPECT_EQ(safari_time_to_unix(9223372035876468736.0), std::nullopt);  // + the offset passes 2^63 - 1
 }
 
 TEST(YearsSpan, RoundsToOneDecimal) {

@@ -58,17 +58,20 @@ TEST(ChromiumScan, NoProfileFolderIsNotInstalledAndSilent) {
   EXPECT_TRUE(app.events.empty());
 }
 
-TEST(ChromiumScan, EmptyProfileFolderIsInstalledWithZeros) {
-  ScanEnv env;
-  std::string p = env.t.mkdir("roaming/Opera Software/Opera Stable");
-  RecordingApp app;
-  BrowserScan s = scan(3, &app);
-  BrowserScan want;
-  want.browser = "Opera";
-  want.installed = true;
-  want.profile_path = p;
-  EXPECT_EQ(s, want);
-  EXPECT_TRUE(app.events.empty());
+TEST(ChromiumScan, EmptyProfileFolderOrAFileInItsPlaceIsInstalledWithZeros) {
+  for (bool as_file : {false, true}) {
+    ScanEnv env;
+    const std::string rel = "roaming/Opera Software/Opera Stable";
+    std::string p = as_file ? env.t.write(rel, "not a folder") : env.t.mkdir(rel);
+    RecordingApp app;
+    BrowserScan s = scan(3, &app);
+    BrowserScan want;
+    want.browser = "Opera";
+    want.installed = true;
+    want.profile_path = p;
+    EXPECT_EQ(s, want) << as_file;
+    EXPECT_TRUE(app.events.empty()) << as_file;
+  }
 }
 
 TEST(ChromiumScan, ReadsEveryStoreOfAProfile) {
@@ -222,7 +225,7 @@ TEST(ChromiumScan, NineTrackerHostsKeepEightButCountAll) {
   EXPECT_EQ(s.cookies_third_party_estimate, 45u);  // all nine tracker hosts
 }
 
-// The profile of fill_profile with its stores spoiled in one way per case.
+// The profile of fill_chrome_profile with its stores spoiled in one way per case.
 TEST(ChromiumScan, StoreFailuresBecomeWarningsOnlyForHistoryAndCookies) {
   struct Case {
     const char* name;
@@ -247,6 +250,19 @@ TEST(ChromiumScan, StoreFailuresBecomeWarningsOnlyForHistoryAndCookies) {
        {"snapshot History: No such file or directory (os error 2)",
         "snapshot Cookies: No such file or directory (os error 2)"},
        0, 0, 0, 0},
+      {"empty store files",
+       [](ScanEnv&, const std::string& p) {
+         for (const char* f : {"History", "Cookies", "Login Data", "Web Data"}) ::truncate(join_path(p, f).c_str(), 0);
+       },
+       {}, 0, 0, 0, 0},
+      {"Login Data and Web Data are folders",
+       [](ScanEnv&, const std::string& p) {
+         for (const char* f : {"Login Data", "Web Data"}) {
+           ::unlink(join_path(p, f).c_str());
+           ::mkdir(join_path(p, f).c_str(), 0755);
+         }
+       },
+       {}, 8, 14, 0, 0},
       {"damaged stores",
        [](ScanEnv& e, const std::string& p) {
          e.t.write("local/Google/Chrome/User Data/Default/History", std::string(5000, 'x'));
@@ -322,10 +338,16 @@ TEST(ChromiumScan, LinksAreFollowedToTheirTargets) {
   EXPECT_EQ(s.profile_path, link);
   EXPECT_EQ(s.history_total, 8u);
   EXPECT_EQ(s.autofill_entries, 4u);
-  // A broken link in a store's place is found, but its copy fails.
+  // A broken link in a store's place is judged by its missing target: the
+  // store is skipped silently, with no event and no warning.
   ::unlink(join_path(real, "History").c_str());
   ASSERT_EQ(::symlink("/nonexistent/History", join_path(real, "History").c_str()), 0);
-  EXPECT_EQ(scan(1).history_total, 0u);
+  RecordingApp app;
+  BrowserScan broken = scan(1, &app);
+  EXPECT_EQ(broken.history_total, 0u);
+  EXPECT_TRUE(broken.warnings.empty());
+  EXPECT_EQ(broken.cookies_total, 14u);
+  EXPECT_EQ(app.events.front(), store_event("Microsoft Edge", "Cookie jar"));
   EXPECT_TRUE(env.tmp_empty());
 }
 

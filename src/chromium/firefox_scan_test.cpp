@@ -76,6 +76,14 @@ TEST(FirefoxProfile, MissingFolderOrVariableMeansNotInstalled) {
     ScopedEnv a("APPDATA", env.t.path("roaming") + "\xff");
     EXPECT_FALSE(scan().installed);
   }
+  {
+    // A file where the profiles folder should be cannot be listed.
+    FirefoxEnv other;
+    other.t.write("roaming/Mozilla/Firefox/Profiles", "x");
+    RecordingApp quiet;
+    EXPECT_EQ(scan(&quiet), want);
+    EXPECT_TRUE(quiet.events.empty());
+  }
 }
 
 TEST(FirefoxProfile, LargestPlacesWinsWhateverTheListingOrder) {
