@@ -85,10 +85,9 @@ Result<std::vector<DirEntry>, OsError> list_dir(const std::string& path) {
   while (true) {
     errno = 0;
     struct dirent* de = ::readdir(dir);
-    if (!de) {
-      if (errno != 0) return fail(OsError::from_errno(errno));
-      break;
-    }
+    // End of the folder, or a read error part-way: the entries read so far
+    // stand, like entries that listed successfully before a failing one.
+    if (!de) break;
     std::string_view name(de->d_name);
     if (name == "." || name == "..") continue;
     struct stat st;

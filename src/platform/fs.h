@@ -54,7 +54,8 @@ struct DirEntry {
 };
 
 // Lists `path` (without "." and ".."). An entry whose metadata cannot be read
-// (it vanished during the listing) is left out.
+// (it vanished during the listing) is left out; a read error part-way through
+// keeps the entries read before it. Only a folder that cannot be opened fails.
 Result<std::vector<DirEntry>, OsError> list_dir(const std::string& path);
 
 // Reads the whole file.
