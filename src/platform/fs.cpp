@@ -74,13 +74,22 @@ bool exists(const std::string& path) { return metadata(path).ok(); }
 Result<std::vector<DirEntry>, OsError> list_dir(const std::string& path) {
   int dfd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) return fail(OsError::from_errno(errno));
-  DIR* dir = ::fdopendir(dfd);
+  FdCloser closer{dfd};
+  return list_open_dir(dfd);
+}
+
+Result<std::vector<DirEntry>, OsError> list_open_dir(int dir_fd) {
+  // The stream gets its own descriptor: closedir closes it, not the caller's.
+  int dup_fd = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+  if (dup_fd < 0) return fail(OsError::from_errno(errno));
+  DIR* dir = ::fdopendir(dup_fd);
   if (!dir) {
     int err = errno;
-    ::close(dfd);
+    ::close(dup_fd);
     return fail(OsError::from_errno(err));
   }
   std::unique_ptr<DIR, int (*)(DIR*)> guard(dir, &::closedir);
+  ::rewinddir(dir);  // the duplicate shares the read position
   std::vector<DirEntry> out;
   while (true) {
     errno = 0;
@@ -91,7 +100,7 @@ Result<std::vector<DirEntry>, OsError> list_dir(const std::string& path) {
     std::string_view name(de->d_name);
     if (name == "." || name == "..") continue;
     struct stat st;
-    if (::fstatat(dfd, de->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (::fstatat(dir_fd, de->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     DirEntry e;
     e.name.assign(name);
     e.is_link = S_ISLNK(st.st_mode);

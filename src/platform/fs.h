@@ -58,6 +58,10 @@ struct DirEntry {
 // keeps the entries read before it. Only a folder that cannot be opened fails.
 Result<std::vector<DirEntry>, OsError> list_dir(const std::string& path);
 
+// The same listing of a folder already open as `dir_fd` (left open, its read
+// position untouched); entries are examined relative to that handle.
+Result<std::vector<DirEntry>, OsError> list_open_dir(int dir_fd);
+
 // Reads the whole file.
 Result<std::string, OsError> read_file(const std::string& path);
 
