@@ -13,7 +13,7 @@
 
 #include "url/form_urlencoded.h"
 #include "url/url.h"
-#include "url/utf8.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   u::for_each_form_pair(input, [](const std::string& name, const std::string& value) {
-    check(u::is_valid_utf8(name) && u::is_valid_utf8(value));
+    check(corvane::is_valid_utf8(name) && corvane::is_valid_utf8(value));
     return true;
   });
 

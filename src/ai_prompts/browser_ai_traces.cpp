@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "ai_history/name_text.h"
 #include "ai_prompts/ai_sites.h"
 #include "ai_prompts/extract_prompts.h"
 #include "ai_prompts/prompt_files.h"
@@ -18,6 +17,7 @@
 #include "chromium/time_conversions.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/utf8.h"
 #include "sensitivity/categories.h"
 #include "sensitivity/unicode_text.h"
 

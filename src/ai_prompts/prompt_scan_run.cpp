@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include "ai_history/name_text.h"
 #include "ai_prompts/browser_ai_traces.h"
 #include "ai_prompts/extract_prompts.h"
 #include "ai_prompts/prompt_files.h"
@@ -13,6 +12,7 @@
 #include "chromium/scan_progress.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/utf8.h"
 #include "sensitivity/unicode_text.h"
 
 namespace corvane {

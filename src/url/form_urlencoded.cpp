@@ -1,7 +1,7 @@
 #include "url/form_urlencoded.h"
 
 #include "url/percent_encoding.h"
-#include "url/utf8.h"
+#include "platform/utf8.h"
 
 namespace corvane::url {
 

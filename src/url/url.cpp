@@ -4,7 +4,7 @@
 
 #include "url/host.h"
 #include "url/percent_encoding.h"
-#include "url/utf8.h"
+#include "platform/utf8.h"
 
 namespace corvane::url {
 

@@ -1,8 +1,8 @@
-#include "url/utf8.h"
+#include "platform/utf8.h"
 
 #include <cstddef>
 
-namespace corvane::url {
+namespace corvane {
 
 namespace {
 
@@ -85,4 +85,11 @@ void append_utf8_repaired(std::string& out, std::string_view bytes) {
   out.append(bytes.substr(run));
 }
 
-}  // namespace corvane::url
+std::string lossy_text(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  append_utf8_repaired(out, bytes);
+  return out;
+}
+
+}  // namespace corvane

@@ -1,10 +1,10 @@
-#include "url/utf8.h"
+#include "platform/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace corvane::url {
+namespace corvane {
 namespace {
 
 struct RepairCase {
@@ -45,4 +45,4 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"a\xC3\xA9\xC3" "b\xE9", "a\xC3\xA9" + R + "b" + R}));
 
 }  // namespace
-}  // namespace corvane::url
+}  // namespace corvane
