@@ -32,7 +32,7 @@ std::string cat(std::string_view a, std::string_view b) {
   return s;
 }
 
-// Step 3: ChatGPT's desktop app keeps its conversations encrypted in
+// ChatGPT's desktop app keeps its conversations encrypted in
 // "conversations-v3-*" folders; the files cannot be read, but their number
 // and dates are reported as one finding.
 void encrypted_chatgpt_cache(const std::string& home, PromptScanResult& result) {
@@ -79,7 +79,7 @@ void encrypted_chatgpt_cache(const std::string& home, PromptScanResult& result) 
   result.flagged.push_back(std::move(hit));
 }
 
-// Step 4: the LevelDB files of Claude desktop's IndexedDB stores, newest first.
+// The LevelDB files of Claude desktop's IndexedDB stores, newest first.
 void claude_desktop(const std::string& home, PromptScanResult& result, const ScanDeadline& deadline) {
   const std::string root = join_path(home, "Library/Application Support/Claude/IndexedDB");
   if (!metadata(root).ok()) return;
@@ -99,7 +99,8 @@ void claude_desktop(const std::string& home, PromptScanResult& result, const Sca
   }
 }
 
-// Step 5; false when the stop rule ended it, which also skips step 6.
+// The AI apps' cache folders; false when the stop rule held before a row,
+// which then also skips the temporary folders.
 bool cache_dirs(const std::string& home, PromptScanResult& result, const ScanDeadline& deadline) {
   for (const PromptSourceDir& row : prompt_cache_dirs()) {
     if (prompt_scan_should_stop(deadline, result)) return false;
@@ -108,7 +109,7 @@ bool cache_dirs(const std::string& home, PromptScanResult& result, const ScanDea
   return true;
 }
 
-// Step 6.
+// The AI apps' folders in the per-user temporary area.
 void temp_dirs(const std::string& temp_root, PromptScanResult& result, const ScanDeadline& deadline) {
   std::optional<std::string> c = user_temp_cache_dir_in(temp_root);
   if (!c) return;

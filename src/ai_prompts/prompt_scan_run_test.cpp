@@ -295,7 +295,7 @@ TEST_F(PromptScanDeadlineTest, ADeadlineAlreadyPassedKeepsOnlyTheEncryptedCacheF
   EXPECT_EQ(r.total_prompts_scanned, 0u);
 }
 
-TEST_F(PromptScanDeadlineTest, APassDuringClaudeDesktopEndsStepsFourToSixAndTheBrowsers) {
+TEST_F(PromptScanDeadlineTest, APassDuringClaudeDesktopEndsItTheFolderWalksAndTheBrowsers) {
   // Readings: the site folder, file 1, file 2 (the rule holds).
   PromptScanResult r;
   EXPECT_EQ(run_until(2, &r), (std::vector<std::string>{"chatgpt_desktop", "claude_desktop"}));
@@ -305,8 +305,8 @@ TEST_F(PromptScanDeadlineTest, APassDuringClaudeDesktopEndsStepsFourToSixAndTheB
             (std::map<std::string, uint64_t>{{"DEVICE CACHE", 1}, {"Therapy / mental health", 1}}));
 }
 
-TEST_F(PromptScanDeadlineTest, APassInStepFiveSkipsTheRestAndStepSix) {
-  // Readings 1-3: step 4. Then per cache row: the row test, then one per
+TEST_F(PromptScanDeadlineTest, APassAmongTheCacheFoldersSkipsTheRestAndTheTemporaryFolders) {
+  // Readings 1-3: Claude desktop. Then per cache row: the row test, then one per
   // folder of its walk (only existing folders are walked).
   // Row 1 (missing): 4. Row 2: 5, its folder 6. Row 3 (missing): 7 holds.
   EXPECT_EQ(run_until(6),
@@ -315,9 +315,9 @@ TEST_F(PromptScanDeadlineTest, APassInStepFiveSkipsTheRestAndStepSix) {
   EXPECT_EQ(run_until(5), (std::vector<std::string>{"chatgpt_desktop", "claude_desktop", "claude_desktop"}));
 }
 
-TEST_F(PromptScanDeadlineTest, APassInStepSixEndsItAndTheBrowsersAddNothing) {
-  // Steps 4 and 5: 3 + 7 rows + 2 walked folders = 12. Step 6 row 1: 13, its
-  // folder 14; rows 2 and 3: 15, 16; row 4: 17 holds.
+TEST_F(PromptScanDeadlineTest, APassAmongTheTemporaryFoldersEndsThemAndTheBrowsersAddNothing) {
+  // Claude desktop and the cache rows: 3 + 7 rows + 2 walked folders = 12.
+  // Temporary row 1: 13, its folder 14; rows 2 and 3: 15, 16; row 4: 17 holds.
   EXPECT_EQ(run_until(16), (std::vector<std::string>{"chatgpt_desktop", "chatgpt_helper_cache", "chatgpt_temp",
                                                      "claude_desktop", "claude_desktop", "cursor_app_cache"}));
   // One reading more: row 4 and its folder are read, then the browsers' first
