@@ -97,7 +97,7 @@ TEST(SortPromptFindingsTest, ScoreThenNewestTimestampThenCollectionOrder) {
   EXPECT_EQ(prompts_of(hits), (std::vector<std::string>{"f", "h", "c", "d", "g", "b", "i", "a", "e"}));
 }
 
-TEST(FinishPromptScanTest, DeduplicatesCountsThenCuts) {
+TEST(FinishPromptScanTest, DropsRepeatedPromptsCountsThenCuts) {
   PromptScanResult r;
   r.flagged = {
       hit("same", 8, std::nullopt, "Claude (Mac app)", "Legal trouble"),
@@ -138,14 +138,13 @@ TEST(UtcDateTextTest, CivilDates) {
 }
 
 TEST(PromptSourceDirsTest, TablesNameTheAppsFolders) {
-  const auto cache = prompt_cache_dirs();
-  EXPECT_EQ(cache[0].path, "Library/Caches/com.openai.chat");
-  EXPECT_EQ(cache[4].path, "Library/WebKit/com.anthropic.claudefordesktop");
-  EXPECT_EQ(cache[6].label, "Perplexity (Mac app)");
-  EXPECT_EQ(cache[6].source, "perplexity_app_cache");
-  const auto temp = prompt_temp_dirs();
-  EXPECT_EQ(temp[2].path, kCursorBundleId);
-  EXPECT_EQ(temp[3].source, "perplexity_temp");
+  EXPECT_EQ(PROMPT_CACHE_DIRS[0].path, "Library/Caches/com.openai.chat");
+  EXPECT_EQ(PROMPT_CACHE_DIRS[2].path, "Library/WebKit/com.openai.chat");
+  EXPECT_EQ(PROMPT_CACHE_DIRS[4].path, "Library/WebKit/com.anthropic.claudefordesktop");
+  EXPECT_EQ(PROMPT_CACHE_DIRS[6].label, "Perplexity (Mac app)");
+  EXPECT_EQ(PROMPT_CACHE_DIRS[6].source, "perplexity_app_cache");
+  EXPECT_EQ(PROMPT_TEMP_DIRS[2].path, kCursorBundleId);
+  EXPECT_EQ(PROMPT_TEMP_DIRS[3].source, "perplexity_temp");
 }
 
 // A fixture home (HOME and TMPDIR inside a temporary folder) and a run on it.
@@ -371,7 +370,7 @@ TEST_F(PromptScanRunTest, AnEmptyHomeGivesAnEmptyResultAndTheThreeEvents) {
 }
 
 // The command run headless on a fixture home: the answer and the events.
-TEST_F(PromptScanRunTest, CommandAnswersWithRankedDeduplicatedCountedFindings) {
+TEST_F(PromptScanRunTest, CommandAnswersWithRankedCountedFindingsOnePerPrompt) {
   encrypted_cache(
       {{"conversations-v3-a/1.data", kJan}, {"conversations-v3-a/2.data", kMar}, {"conversations-v3-b/3.data", kFeb}});
   t_.write(std::string(kClaudeIdb) + "https_claude.ai_0.indexeddb.leveldb/000003.log",
