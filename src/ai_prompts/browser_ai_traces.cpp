@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ai_prompts/ai_sites.h"
 #include "ai_prompts/extract_prompts.h"
@@ -109,16 +110,20 @@ class TraceScan {
 
   void run() {
     if (std::optional<std::string> home = home_dir()) {
+      // Which browsers are installed is settled before the first one is read.
+      std::vector<const AiTraceBrowser*> installed;
       for (const AiTraceBrowser& b : AI_TRACE_BROWSERS) {
-        const std::string profile = join_path(*home, b.profile_dir);
-        if (!metadata(profile).ok()) continue;
+        if (metadata(join_path(*home, b.profile_dir)).ok()) installed.push_back(&b);
+      }
+      for (const AiTraceBrowser* b : installed) {
         if (should_stop()) return;
+        const std::string profile = join_path(*home, b->profile_dir);
         history_titles({join_path(profile, "History"),
-                        "cv_aihist_" + std::string(b.name) + "_" + std::to_string(process_id()) + ".sqlite",
-                        kChromiumHistorySql, VisitClock::webkit, "browser_ai_history", std::string(b.name)});
-        indexeddb(profile, b.name);
-        local_storage(profile, b.name);
-        http_cache(join_path(*home, b.cache_dir), b.name);
+                        "cv_aihist_" + std::string(b->name) + "_" + std::to_string(process_id()) + ".sqlite",
+                        kChromiumHistorySql, VisitClock::webkit, "browser_ai_history", std::string(b->name)});
+        indexeddb(profile, b->name);
+        local_storage(profile, b->name);
+        http_cache(join_path(*home, b->cache_dir), b->name);
       }
     }
     if (should_stop()) return;

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "sensitivity/unicode_text.h"
@@ -29,6 +30,12 @@ constexpr std::array<std::string_view, 27> kFunctionWords = {
     " are ", " me ",  " your ", " it ",  " not ", " on ",   " in ",   "the ",   "i ",
 };
 constexpr int kMinFunctionWords = 2;
+
+// The lowest accepted share of letters and spaces: the 32-bit float nearest
+// 0.55, slightly above it, so that 22 of 40 characters (also 0x3F0CCCCD in
+// 32-bit floating point) passes.
+constexpr float kMinLetterShare = 0.55f;
+static_assert(std::bit_cast<uint32_t>(kMinLetterShare) == 0x3F0CCCCDu);
 
 // Non-overlapping occurrences of `pattern` in `text`.
 size_t count_occurrences(std::string_view text, std::string_view pattern) {
@@ -76,7 +83,7 @@ bool enough_letters(std::string_view text) {
   }
   if (n == 0) return false;
   const float share = static_cast<float>(letters) / static_cast<float>(n);
-  return !(share < 0.55f);
+  return !(share < kMinLetterShare);
 }
 
 bool enough_function_words(std::string_view lowered) {

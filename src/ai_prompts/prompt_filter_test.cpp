@@ -64,6 +64,23 @@ TEST(LooksLikePromptTest, LetterShareBoundaryIsTheFloatPointFiftyFive) {
   EXPECT_FALSE(looks_like_prompt(fails));  // 21 / 40
 }
 
+TEST(LooksLikePromptTest, LetterShareIsDividedIn32BitFloatingPoint) {
+  // 1,650,006 of 3,000,011 is below 0.55 by 1/60,000,220, which 64-bit
+  // arithmetic would reject; divided as 32-bit floats it rounds to
+  // 0x3F0CCCCD, the threshold itself, and passes. One letter fewer fails.
+  const struct {
+    size_t letters;
+    bool accepted;
+  } cases[] = {{1650006, true}, {1650005, false}};
+  constexpr size_t kChars = 3000011;
+  for (const auto& c : cases) {
+    std::string text = "i the ";  // two function words; all six count as letters or spaces
+    text.append(c.letters - text.size(), 'a');
+    text.append(kChars - c.letters, '1');
+    EXPECT_EQ(looks_like_prompt(text), c.accepted) << c.letters;
+  }
+}
+
 TEST(LooksLikePromptTest, CountsCharactersNotBytes) {
   // 22 letters and spaces and 18 three-byte non-letters (circled digits): 22
   // of 40 characters pass, though they are 22 of 76 bytes.

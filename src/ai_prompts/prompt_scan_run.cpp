@@ -21,8 +21,6 @@ namespace {
 
 constexpr char kChatGptEmoji[] = "\U0001F4AD";
 constexpr char kClaudeEmoji[] = "\U0001F4AC";
-constexpr char kCursorEmoji[] = "\U0001F4DD";
-constexpr char kPerplexityEmoji[] = "\U0001F50D";
 
 constexpr char kNoDate[] = "\u2014";
 
@@ -32,7 +30,7 @@ std::string cat(std::string_view a, std::string_view b) {
   return s;
 }
 
-// Step 3: ChatGPT's desktop app keeps its conversations encrypted in
+// ChatGPT's desktop app keeps its conversations encrypted in
 // "conversations-v3-*" folders; the files cannot be read, but their number
 // and dates are reported as one finding.
 void encrypted_chatgpt_cache(const std::string& home, PromptScanResult& result) {
@@ -79,7 +77,7 @@ void encrypted_chatgpt_cache(const std::string& home, PromptScanResult& result) 
   result.flagged.push_back(std::move(hit));
 }
 
-// Step 4: the LevelDB files of Claude desktop's IndexedDB stores, newest first.
+// The LevelDB files of Claude desktop's IndexedDB stores, newest first.
 void claude_desktop(const std::string& home, PromptScanResult& result, const ScanDeadline& deadline) {
   const std::string root = join_path(home, "Library/Application Support/Claude/IndexedDB");
   if (!metadata(root).ok()) return;
@@ -99,47 +97,27 @@ void claude_desktop(const std::string& home, PromptScanResult& result, const Sca
   }
 }
 
-// Step 5; false when the stop rule ended it, which also skips step 6.
+// The AI apps' cache folders; false when the stop rule held before a row,
+// which then also skips the temporary folders.
 bool cache_dirs(const std::string& home, PromptScanResult& result, const ScanDeadline& deadline) {
-  for (const PromptSourceDir& row : prompt_cache_dirs()) {
+  for (const PromptSourceDir& row : PROMPT_CACHE_DIRS) {
     if (prompt_scan_should_stop(deadline, result)) return false;
     walk_prompt_dir(join_path(home, row.path), PromptSource{row.label, row.emoji, row.source}, result, deadline);
   }
   return true;
 }
 
-// Step 6.
+// The AI apps' folders in the per-user temporary area.
 void temp_dirs(const std::string& temp_root, PromptScanResult& result, const ScanDeadline& deadline) {
   std::optional<std::string> c = user_temp_cache_dir_in(temp_root);
   if (!c) return;
-  for (const PromptSourceDir& row : prompt_temp_dirs()) {
+  for (const PromptSourceDir& row : PROMPT_TEMP_DIRS) {
     if (prompt_scan_should_stop(deadline, result)) return;
     walk_prompt_dir(join_path(*c, row.path), PromptSource{row.label, row.emoji, row.source}, result, deadline);
   }
 }
 
 }  // namespace
-
-std::array<PromptSourceDir, 7> prompt_cache_dirs() {
-  return {{
-      {cat("Library/Caches/", kChatGptBundleId), "ChatGPT (Mac app cache)", kChatGptEmoji, "chatgpt_app_cache"},
-      {"Library/Caches/ChatGPTHelper", "ChatGPT Helper (cache)", kChatGptEmoji, "chatgpt_helper_cache"},
-      {cat("Library/WebKit/", kChatGptBundleId), "ChatGPT (WebKit storage)", kChatGptEmoji, "chatgpt_webkit"},
-      {"Library/Caches/Claude", "Claude (Mac app cache)", kClaudeEmoji, "claude_app_cache"},
-      {cat("Library/WebKit/", kClaudeBundleId), "Claude (WebKit storage)", kClaudeEmoji, "claude_webkit"},
-      {"Library/Caches/Cursor", "Cursor (cache)", kCursorEmoji, "cursor_app_cache"},
-      {"Library/Caches/Perplexity", "Perplexity (Mac app)", kPerplexityEmoji, "perplexity_app_cache"},
-  }};
-}
-
-std::array<PromptSourceDir, 4> prompt_temp_dirs() {
-  return {{
-      {kChatGptBundleId, "ChatGPT (system temp)", kChatGptEmoji, "chatgpt_temp"},
-      {kClaudeBundleId, "Claude (system temp)", kClaudeEmoji, "claude_temp"},
-      {kCursorBundleId, "Cursor (system temp)", kCursorEmoji, "cursor_temp"},
-      {kPerplexityBundleId, "Perplexity (system temp)", kPerplexityEmoji, "perplexity_temp"},
-  }};
-}
 
 void sort_prompt_findings(std::vector<PromptHit>& hits) {
   std::stable_sort(hits.begin(), hits.end(), [](const PromptHit& a, const PromptHit& b) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,18 +32,48 @@ namespace corvane {
 
 inline constexpr int64_t kPromptScanBudgetNs = 8'000'000'000;
 
+// Two string literals joined into one, at compile time: the app folders
+// whose names hold a bundle identifier.
+template <size_t A, size_t B>
+struct JoinedText {
+  char chars[A + B - 1] = {};
+  constexpr JoinedText(const char (&a)[A], const char (&b)[B]) {
+    for (size_t i = 0; i + 1 < A; ++i) chars[i] = a[i];
+    for (size_t i = 0; i < B; ++i) chars[A - 1 + i] = b[i];
+  }
+  constexpr std::string_view view() const { return {chars, A + B - 2}; }
+};
+
+inline constexpr JoinedText kChatGptCacheFolder("Library/Caches/", kChatGptBundleId);
+inline constexpr JoinedText kChatGptWebKitFolder("Library/WebKit/", kChatGptBundleId);
+inline constexpr JoinedText kClaudeWebKitFolder("Library/WebKit/", kClaudeBundleId);
+
 // One AI app folder that the run walks for prompts.
 struct PromptSourceDir {
-  std::string path;  // cache table: relative to home; temp table: folder name in the temp area
+  std::string_view path;  // cache table: relative to home; temp table: folder name in the temp area
   std::string_view label;
   std::string_view emoji;
   std::string_view source;
 };
 
-// The seven cache folders (PROMPT_CACHE_DIRS) and the four temporary-area
-// folders (PROMPT_TEMP_DIRS) of the AI desktop apps, in search order.
-std::array<PromptSourceDir, 7> prompt_cache_dirs();
-std::array<PromptSourceDir, 4> prompt_temp_dirs();
+// The seven cache folders of the AI desktop apps, in search order.
+inline constexpr std::array<PromptSourceDir, 7> PROMPT_CACHE_DIRS = {{
+    {kChatGptCacheFolder.view(), "ChatGPT (Mac app cache)", "\U0001F4AD", "chatgpt_app_cache"},
+    {"Library/Caches/ChatGPTHelper", "ChatGPT Helper (cache)", "\U0001F4AD", "chatgpt_helper_cache"},
+    {kChatGptWebKitFolder.view(), "ChatGPT (WebKit storage)", "\U0001F4AD", "chatgpt_webkit"},
+    {"Library/Caches/Claude", "Claude (Mac app cache)", "\U0001F4AC", "claude_app_cache"},
+    {kClaudeWebKitFolder.view(), "Claude (WebKit storage)", "\U0001F4AC", "claude_webkit"},
+    {"Library/Caches/Cursor", "Cursor (cache)", "\U0001F4DD", "cursor_app_cache"},
+    {"Library/Caches/Perplexity", "Perplexity (Mac app)", "\U0001F50D", "perplexity_app_cache"},
+}};
+
+// The four AI app folders in the per-user temporary area, in search order.
+inline constexpr std::array<PromptSourceDir, 4> PROMPT_TEMP_DIRS = {{
+    {kChatGptBundleId, "ChatGPT (system temp)", "\U0001F4AD", "chatgpt_temp"},
+    {kClaudeBundleId, "Claude (system temp)", "\U0001F4AC", "claude_temp"},
+    {kCursorBundleId, "Cursor (system temp)", "\U0001F4DD", "cursor_temp"},
+    {kPerplexityBundleId, "Perplexity (system temp)", "\U0001F50D", "perplexity_temp"},
+}};
 
 // What a run may be pointed at other than the real machine: the clock its
 // deadline is read from and the root of the per-user temporary folders.

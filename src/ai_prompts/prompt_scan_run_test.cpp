@@ -97,7 +97,7 @@ TEST(SortPromptFindingsTest, ScoreThenNewestTimestampThenCollectionOrder) {
   EXPECT_EQ(prompts_of(hits), (std::vector<std::string>{"f", "h", "c", "d", "g", "b", "i", "a", "e"}));
 }
 
-TEST(FinishPromptScanTest, DeduplicatesCountsThenCuts) {
+TEST(FinishPromptScanTest, DropsRepeatedPromptsCountsThenCuts) {
   PromptScanResult r;
   r.flagged = {
       hit("same", 8, std::nullopt, "Claude (Mac app)", "Legal trouble"),
@@ -138,14 +138,13 @@ TEST(UtcDateTextTest, CivilDates) {
 }
 
 TEST(PromptSourceDirsTest, TablesNameTheAppsFolders) {
-  const auto cache = prompt_cache_dirs();
-  EXPECT_EQ(cache[0].path, "Library/Caches/com.openai.chat");
-  EXPECT_EQ(cache[4].path, "Library/WebKit/com.anthropic.claudefordesktop");
-  EXPECT_EQ(cache[6].label, "Perplexity (Mac app)");
-  EXPECT_EQ(cache[6].source, "perplexity_app_cache");
-  const auto temp = prompt_temp_dirs();
-  EXPECT_EQ(temp[2].path, kCursorBundleId);
-  EXPECT_EQ(temp[3].source, "perplexity_temp");
+  EXPECT_EQ(PROMPT_CACHE_DIRS[0].path, "Library/Caches/com.openai.chat");
+  EXPECT_EQ(PROMPT_CACHE_DIRS[2].path, "Library/WebKit/com.openai.chat");
+  EXPECT_EQ(PROMPT_CACHE_DIRS[4].path, "Library/WebKit/com.anthropic.claudefordesktop");
+  EXPECT_EQ(PROMPT_CACHE_DIRS[6].label, "Perplexity (Mac app)");
+  EXPECT_EQ(PROMPT_CACHE_DIRS[6].source, "perplexity_app_cache");
+  EXPECT_EQ(PROMPT_TEMP_DIRS[2].path, kCursorBundleId);
+  EXPECT_EQ(PROMPT_TEMP_DIRS[3].source, "perplexity_temp");
 }
 
 // A fixture home (HOME and TMPDIR inside a temporary folder) and a run on it.
@@ -295,7 +294,7 @@ TEST_F(PromptScanDeadlineTest, ADeadlineAlreadyPassedKeepsOnlyTheEncryptedCacheF
   EXPECT_EQ(r.total_prompts_scanned, 0u);
 }
 
-TEST_F(PromptScanDeadlineTest, APassDuringClaudeDesktopEndsStepsFourToSixAndTheBrowsers) {
+TEST_F(PromptScanDeadlineTest, APassDuringClaudeDesktopEndsItTheFolderWalksAndTheBrowsers) {
   // Readings: the site folder, file 1, file 2 (the rule holds).
   PromptScanResult r;
   EXPECT_EQ(run_until(2, &r), (std::vector<std::string>{"chatgpt_desktop", "claude_desktop"}));
@@ -305,8 +304,8 @@ TEST_F(PromptScanDeadlineTest, APassDuringClaudeDesktopEndsStepsFourToSixAndTheB
             (std::map<std::string, uint64_t>{{"DEVICE CACHE", 1}, {"Therapy / mental health", 1}}));
 }
 
-TEST_F(PromptScanDeadlineTest, APassInStepFiveSkipsTheRestAndStepSix) {
-  // Readings 1-3: step 4. Then per cache row: the row test, then one per
+TEST_F(PromptScanDeadlineTest, APassAmongTheCacheFoldersSkipsTheRestAndTheTemporaryFolders) {
+  // Readings 1-3: Claude desktop. Then per cache row: the row test, then one per
   // folder of its walk (only existing folders are walked).
   // Row 1 (missing): 4. Row 2: 5, its folder 6. Row 3 (missing): 7 holds.
   EXPECT_EQ(run_until(6),
@@ -315,9 +314,9 @@ TEST_F(PromptScanDeadlineTest, APassInStepFiveSkipsTheRestAndStepSix) {
   EXPECT_EQ(run_until(5), (std::vector<std::string>{"chatgpt_desktop", "claude_desktop", "claude_desktop"}));
 }
 
-TEST_F(PromptScanDeadlineTest, APassInStepSixEndsItAndTheBrowsersAddNothing) {
-  // Steps 4 and 5: 3 + 7 rows + 2 walked folders = 12. Step 6 row 1: 13, its
-  // folder 14; rows 2 and 3: 15, 16; row 4: 17 holds.
+TEST_F(PromptScanDeadlineTest, APassAmongTheTemporaryFoldersEndsThemAndTheBrowsersAddNothing) {
+  // Claude desktop and the cache rows: 3 + 7 rows + 2 walked folders = 12.
+  // Temporary row 1: 13, its folder 14; rows 2 and 3: 15, 16; row 4: 17 holds.
   EXPECT_EQ(run_until(16), (std::vector<std::string>{"chatgpt_desktop", "chatgpt_helper_cache", "chatgpt_temp",
                                                      "claude_desktop", "claude_desktop", "cursor_app_cache"}));
   // One reading more: row 4 and its folder are read, then the browsers' first
@@ -371,7 +370,7 @@ TEST_F(PromptScanRunTest, AnEmptyHomeGivesAnEmptyResultAndTheThreeEvents) {
 }
 
 // The command run headless on a fixture home: the answer and the events.
-TEST_F(PromptScanRunTest, CommandAnswersWithRankedDeduplicatedCountedFindings) {
+TEST_F(PromptScanRunTest, CommandAnswersWithRankedCountedFindingsOnePerPrompt) {
   encrypted_cache(
       {{"conversations-v3-a/1.data", kJan}, {"conversations-v3-a/2.data", kMar}, {"conversations-v3-b/3.data", kFeb}});
   t_.write(std::string(kClaudeIdb) + "https_claude.ai_0.indexeddb.leveldb/000003.log",
