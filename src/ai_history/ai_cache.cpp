@@ -5,11 +5,11 @@
 #include "ai_history/ai_app_bundles.h"
 #include "ai_history/dir_handle.h"
 #include "ai_history/folder_walks.h"
-#include "ai_history/name_text.h"
 #include "ai_history/user_temp_cache_dir.h"
 #include "lib/json_text.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/utf8.h"
 
 namespace corvane {
 

@@ -1,11 +1,12 @@
 #include "ai_history/ai_tool_traces.h"
 
 #include "ai_history/folder_walks.h"
-#include "ai_history/name_text.h"
 #include "chromium/scan_progress.h"
 #include "lib/json_text.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/utf8.h"
+#include "sensitivity/unicode_text.h"
 
 namespace corvane {
 
@@ -69,7 +70,7 @@ AiToolEntry browser_ai_cache_entry(const std::optional<std::string>& localappdat
 
   std::vector<std::string> store_names;
   for (const DirEntry& e : *listing) {
-    std::string name = lower_text(lossy_text(e.name));
+    std::string name = lower_case_full(lossy_text(e.name));
     if (!is_ai_store(name)) continue;
     const std::string store = join_path(folder, e.name);
     entry.disk_bytes += dir_size_bytes(store);

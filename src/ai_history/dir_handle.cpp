@@ -33,40 +33,7 @@ Result<DirHandle, OsError> DirHandle::open_child(const std::string& name) const 
   return DirHandle(fd);
 }
 
-Result<std::vector<DirEntry>, OsError> DirHandle::list() const {
-  // The stream gets its own descriptor: closedir closes it, not ours.
-  int dup_fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  if (dup_fd < 0) return fail(OsError::from_errno(errno));
-  DIR* dir = ::fdopendir(dup_fd);
-  if (!dir) {
-    int err = errno;
-    ::close(dup_fd);
-    return fail(OsError::from_errno(err));
-  }
-  std::unique_ptr<DIR, int (*)(DIR*)> guard(dir, &::closedir);
-  ::rewinddir(dir);  // the duplicate shares the read position
-  std::vector<DirEntry> out;
-  while (true) {
-    errno = 0;
-    struct dirent* de = ::readdir(dir);
-    if (!de) {
-      if (errno != 0) return fail(OsError::from_errno(errno));
-      break;
-    }
-    std::string_view name(de->d_name);
-    if (name == "." || name == "..") continue;
-    struct stat st;
-    if (::fstatat(fd_, de->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    DirEntry e;
-    e.name.assign(name);
-    e.is_link = S_ISLNK(st.st_mode);
-    e.is_dir = S_ISDIR(st.st_mode);
-    e.size = static_cast<uint64_t>(st.st_size);
-    e.last_write = to_file_time(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-    out.push_back(std::move(e));
-  }
-  return out;
-}
+Result<std::vector<DirEntry>, OsError> DirHandle::list() const { return list_open_dir(fd_); }
 
 Result<Unit, OsError> DirHandle::remove_file(const std::string& name) const {
   if (!is_single_component(name)) return fail(OsError::from_errno(EINVAL));

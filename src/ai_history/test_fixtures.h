@@ -89,8 +89,11 @@ inline std::string tree_manifest(const std::string& root,
     } else if (S_ISDIR(st.st_mode)) {
       body = "dir";
     }
+    // A folder's own time changes whenever an entry inside it goes, so only
+    // files and links carry their time; folders are compared by what they hold.
+    const long mtime = S_ISDIR(st.st_mode) ? 0 : static_cast<long>(st.st_mtim.tv_sec);
     out += p.substr(root.size()) + " " + body + " " + std::to_string(st.st_size) + " " +
-           std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + "\n";
+           std::to_string(st.st_mode) + " " + std::to_string(mtime) + "\n";
   }
   return out;
 }

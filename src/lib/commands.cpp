@@ -3,14 +3,19 @@
 
 #include "ai_history/ai_cache.h"
 #include "ai_history/ai_tool_traces.h"
+#include "ai_prompts/prompt_scan_run.h"
+#include "chromium/browser_scan.h"
 #include "chromium/privacy_score.h"
+#include "chromium/scan_records_json.h"
 
 namespace corvane {
 
 CommandTable builtin_commands() {
   CommandTable t;
+  t.scan_browsers = [](AppHandle& app) -> Answer { return write_multi_scan(scan_browsers(&app)); };
   t.privacy_score = privacy_score_command;
   t.scan_ai_history = scan_ai_history_answer;
+  t.classify_ai_prompts = classify_ai_prompts;
   t.estimate_ai_cache_size = estimate_ai_cache_size_answer;
   t.clear_ai_caches = clear_ai_caches_answer;
   return t;

@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace corvane {
+#include "platform/utf8.h"
 
-// True when `s` is well-formed UTF-8 (no overlongs, no surrogates, <= U+10FFFF).
-bool is_valid_utf8(std::string_view s);
+namespace corvane {
 
 // The value of `name`, or none when unset or not valid UTF-8. An empty value
 // is returned as an empty text.

@@ -1,0 +1,56 @@
+// Full lower-casing and white-space trimming.
+#include "sensitivity/unicode_text.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+TEST(LowerCaseFull, MapsEveryCodePointFully) {
+  struct Case {
+    std::string_view in, want;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"Rehab CENTERS 42_/", "rehab centers 42_/"},
+      {"\xC3\x89TAT", "\xC3\xA9tat"},                       // É -> é
+      {"\xC4\xB0stanbul", "i\xCC\x87stanbul"},             // İ -> i + combining dot above (two code points)
+      {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"},  // ΟΔΟΣ -> οδος, final sigma
+      {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},            // ΣΑ -> σα, sigma not final
+      {"\xE2\x84\xAA", "k"},                               // KELVIN SIGN -> k
+      {"\xF0\x9F\x94\x9E Adult", "\xF0\x9F\x94\x9E adult"},  // emoji unchanged
+      {"\xEF\xBC\xA1", "\xEF\xBD\x81"},                    // full-width A -> full-width a
+  };
+  for (const Case& c : cases) EXPECT_EQ(lower_case_full(c.in), c.want) << c.in;
+}
+
+TEST(LowerCaseFull, IllFormedBytesDoNotBreakTheRest) {
+  std::string out = lower_case_full("AB\xFF\xC3\x89");
+  EXPECT_EQ(out.substr(0, 2), "ab");
+  EXPECT_EQ(out.substr(out.size() - 2), "\xC3\xA9");
+  std::string appended = "x";
+  append_lower_case_full(appended, "Y\xC3\x89");
+  EXPECT_EQ(appended, "xy\xC3\xA9");
+}
+
+TEST(TrimWhiteSpace, UnicodeWhiteSpaceAtBothEnds) {
+  struct Case {
+    std::string_view in, want;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"   ", ""},
+      {" \t\n\r\v\f a b \n", "a b"},
+      {"\xC2\xA0x\xE3\x80\x80", "x"},          // no-break space, ideographic space
+      {"\xE2\x80\xA8x\xC2\x85", "x"},          // line separator, next line
+      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},      // zero-width space is not White_Space
+      {"\xFF x \xFF", "\xFF x \xFF"},          // ill-formed bytes stop the trim
+      {" \xC2", "\xC2"},                       // truncated sequence at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(trim_white_space(c.in), c.want) << c.in;
+  EXPECT_TRUE(is_blank(" \xE3\x80\x80 "));
+  EXPECT_FALSE(is_blank(" . "));
+}
+
+}  // namespace
+}  // namespace corvane
