@@ -145,22 +145,41 @@ describe('app session', () => {
     const result = await driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       const b = window.__e2eBridge;
-      const events = [];
+      const out = {};
       (async () => {
-        const unlisten = await b.listen('scan-progress', (p) => events.push(p));
-        const report = await b.invoke('scan_ai_history');
-        // A background command: answered from a worker thread.
-        const estimate = await b.invoke('estimate_ai_cache_size');
-        unlisten();
-        done({ report, estimate, events });
+        // One listener per command, so that each command's events stay apart.
+        const run = async (cmd, args) => {
+          const events = [];
+          const unlisten = await b.listen('scan-progress', (p) => events.push(p));
+          try {
+            out[cmd] = { answer: await b.invoke(cmd, args), events };
+          } finally {
+            unlisten();
+          }
+        };
+        await run('scan_browsers');
+        await run('privacy_score', { scan: out.scan_browsers.answer });
+        await run('scan_ai_history');
+        // Background commands: answered from worker threads.
+        await run('classify_ai_prompts', { topN: 8 });
+        await run('estimate_ai_cache_size');
+        done(out);
       })().catch((e) => done({ error: String(e) }));`);
     assert.equal(result.error, undefined);
-    const history = invokeHeadless(fixture.env, 'scan_ai_history');
-    assert.deepEqual(result.report, history.answer);
-    assert.deepEqual(result.events, history.events);
-    assert.ok(result.events.length > 0);
-    assert.ok(result.events.every((e) => e.stage === 'ai_history'));
-    assert.equal(result.estimate, invokeHeadless(fixture.env, 'estimate_ai_cache_size').answer);
+    const headless = {
+      scan_browsers: invokeHeadless(fixture.env, 'scan_browsers'),
+      scan_ai_history: invokeHeadless(fixture.env, 'scan_ai_history'),
+      classify_ai_prompts: invokeHeadless(fixture.env, 'classify_ai_prompts', { topN: 8 }),
+      estimate_ai_cache_size: invokeHeadless(fixture.env, 'estimate_ai_cache_size'),
+    };
+    headless.privacy_score = invokeHeadless(fixture.env, 'privacy_score', { scan: headless.scan_browsers.answer });
+    for (const [cmd, expected] of Object.entries(headless)) {
+      assert.deepEqual(result[cmd].answer, expected.answer, cmd);
+      assert.deepEqual(result[cmd].events, expected.events, cmd);
+    }
+    assert.ok(result.scan_browsers.events.length > 0);
+    assert.ok(result.scan_ai_history.events.every((e) => e.stage === 'ai_history'));
+    assert.equal(result.scan_browsers.answer.browsers.length, 6);
   });
 
   it('serves known assets with their types and answers any other key as not found', async () => {
