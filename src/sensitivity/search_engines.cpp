@@ -9,8 +9,8 @@ namespace {
 enum Engine : size_t { kGoogle, kBing, kDuckDuckGo, kBrave, kYahoo, kYouTube, kAmazon, kReddit, kTwitter, kX };
 
 bool ends_with_subdomain_of(std::string_view host, std::string_view engine_host) {
-  return host.size() > engine_host.size() && host.ends_with(engine_host) &&
-         host[host.size() - engine_host.size() - 1] == '.';
+  return host.size() > engine_host.size() && host[host.size() - engine_host.size() - 1] == '.' &&
+         host.ends_with(engine_host);
 }
 
 bool is_host(std::string_view host, Engine e) { return host == SEARCH_ENGINES[e].engine_host; }
@@ -31,8 +31,11 @@ bool results_path(std::string_view host, std::string_view path) {
 }  // namespace
 
 const SearchEngine* find_search_engine(std::string_view host) {
-  for (const SearchEngine& e : SEARCH_ENGINES)
+  for (const SearchEngine& e : SEARCH_ENGINES) {
+    // A host that ends in another byte can neither be nor end with this one.
+    if (host.empty() || host.back() != e.engine_host.back()) continue;
     if (host == e.engine_host || ends_with_subdomain_of(host, e.engine_host)) return &e;
+  }
   return nullptr;
 }
 

@@ -24,6 +24,23 @@ TEST(LowerCaseFull, MapsEveryCodePointFully) {
   for (const Case& c : cases) EXPECT_EQ(lower_case_full(c.in), c.want) << c.in;
 }
 
+TEST(LowerCaseFull, AsciiEveryByteAndEveryAlignment) {
+  std::string all, want;
+  for (int b = 0; b < 0x80; ++b) {
+    all.push_back(static_cast<char>(b));
+    want.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b));
+  }
+  for (size_t from = 0; from < 9; ++from) {
+    EXPECT_EQ(lower_case_full(std::string_view(all).substr(from)), want.substr(from)) << from;
+    // A non-ASCII byte late in the text sends the whole text through the full mapping.
+    EXPECT_EQ(lower_case_full(all.substr(from) + "\xC3\x89"), want.substr(from) + "\xC3\xA9") << from;
+  }
+  EXPECT_TRUE(is_ascii(all));
+  EXPECT_FALSE(is_ascii(all + "\x80"));
+  EXPECT_FALSE(is_ascii("\xFF" + all));
+  EXPECT_TRUE(is_ascii(""));
+}
+
 TEST(LowerCaseFull, IllFormedBytesDoNotBreakTheRest) {
   std::string out = lower_case_full("AB\xFF\xC3\x89");
   EXPECT_EQ(out.substr(0, 2), "ab");
