@@ -64,17 +64,16 @@ int main(int argc, char** argv) {
     }
   }
 
-  corvane::Payload payload;
-  if (bytes) {
-    payload = corvane::BytesPayload{};
-  } else {
-    auto parsed = nlohmann::json::parse(args_text, nullptr, false);
+  nlohmann::json parsed = nlohmann::json::object();
+  if (!bytes) {
+    parsed = nlohmann::json::parse(args_text, nullptr, false);
     if (parsed.is_discarded()) {
       std::cerr << "corvane-invoke: JSON_ARGS is not valid JSON\n";
       return 2;
     }
-    payload = std::move(parsed);
   }
+  corvane::Payload payload =
+      bytes ? corvane::Payload(std::in_place_type<corvane::BytesPayload>) : corvane::Payload(std::move(parsed));
 
   std::FILE* events = nullptr;
   if (events_path) {

@@ -86,6 +86,9 @@ describe('App', () => {
 
     await advance(0);
     expect(screen.getByRole('region', { name: 'Results' })).toBeInTheDocument();
+    // The score card counts down from 100 to the score in 1.6 s.
+    expect(screen.getByTestId('privacy-score')).toHaveTextContent('100');
+    await advance(1700);
     expect(screen.getByTestId('privacy-score')).toHaveTextContent('72');
   });
 
@@ -109,7 +112,9 @@ describe('App', () => {
     emit({ stage: 'browsers', status: 'done' });
     await advance(5000);
     expect(screen.getByRole('region', { name: 'Scanning' })).toBeInTheDocument();
-    expect(screen.getByRole('alert')).toHaveTextContent('scan exploded');
+    // It says the scan stopped, never what the native side answered.
+    expect(screen.getByRole('alert')).toHaveTextContent('The scan could not finish.');
+    expect(screen.queryByText(/scan exploded/)).toBeNull();
     expect(fake.commands()).not.toContain('privacy_score');
     expect(Number(screen.getByRole('progressbar').getAttribute('aria-valuenow'))).toBeLessThanOrEqual(95);
 
@@ -136,7 +141,8 @@ describe('App', () => {
     await advance(0);
     await pressScan();
     await advance(2000);
-    expect(screen.getByRole('alert')).toHaveTextContent('invalid args');
+    expect(screen.getByRole('alert')).toHaveTextContent('The scan could not finish.');
+    expect(screen.queryByText(/invalid args/)).toBeNull();
     expect(screen.getByRole('progressbar')).toHaveAttribute('aria-valuenow', '0');
   });
 
@@ -164,13 +170,41 @@ describe('App', () => {
     await advance(0);
     await pressScan();
     await advance(2000);
-    fireEvent.click(screen.getByRole('button', { name: 'CUSTOMIZE & WIPE' }));
+    const wipeButtons = () => screen.getAllByRole('button', { name: 'CUSTOMIZE & WIPE' });
+    // Two ways in: the header and the call-to-action panel.
+    expect(wipeButtons()).toHaveLength(2);
+    fireEvent.click(wipeButtons()[0]);
     fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Cancel' }));
     expect(screen.queryByRole('dialog')).toBeNull();
-    fireEvent.click(screen.getByRole('button', { name: 'CUSTOMIZE & WIPE' }));
+    expect(screen.queryByTestId('erase-notice')).toBeNull();
+
+    fireEvent.click(wipeButtons()[1]);
     fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'ERASE SELECTED →' }));
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(screen.getByRole('region', { name: 'Results' })).toBeInTheDocument();
+    // Confirming must not pass for a finished erase: nothing was touched.
+    const notice = screen.getByTestId('erase-notice');
+    expect(notice).toHaveTextContent('Nothing was erased.');
+    expect(notice).toHaveTextContent('Erasing is not available in this version');
+    expect(fake.commands().filter((c) => !['is_running_from_dmg', 'scan_browsers', 'classify_history', 'scan_ai_history', 'classify_ai_prompts', 'privacy_score'].includes(c))).toEqual([]);
+    fireEvent.click(within(notice).getByRole('button', { name: 'Dismiss' }));
+    expect(screen.queryByTestId('erase-notice')).toBeNull();
+  });
+
+  it('drops the erase notice when the scan is run again', async () => {
+    answerAll();
+    render(<App />);
+    await advance(0);
+    await pressScan();
+    await advance(2000);
+    fireEvent.click(screen.getAllByRole('button', { name: 'CUSTOMIZE & WIPE' })[0]);
+    fireEvent.click(screen.getByRole('button', { name: 'ERASE SELECTED →' }));
+    expect(screen.getByTestId('erase-notice')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Re-run scan ↻' }));
+    await pressScan();
+    await advance(2000);
+    expect(screen.getByRole('region', { name: 'Results' })).toBeInTheDocument();
+    expect(screen.queryByTestId('erase-notice')).toBeNull();
   });
 
   it('removes its progress listener when it goes away', async () => {

@@ -4,23 +4,18 @@
 import { useCallback, useRef, useState } from 'react';
 import { invoke } from './bridge';
 import InstallPrompt from './components/InstallPrompt';
-import ScanningScreen, { type ScanFailure } from './components/ScanningScreen';
+import ScanningScreen from './components/ScanningScreen';
 import TitleBar from './components/TitleBar';
 import WelcomeScreen from './components/WelcomeScreen';
 import type { AiHistoryReport, ClassifyResult, MultiScan, PromptScanResult } from './records';
 import EraseDialog from './results/EraseDialog';
+import EraseNotice from './results/EraseNotice';
 import type { EraseSelection } from './results/eraseSelection';
 import ResultsDashboard from './results/ResultsDashboard';
 import { browserTiming, runScanFlow } from './scan/scanFlow';
 import { useScanProgress } from './scan/useScanProgress';
 
 export type View = 'welcome' | 'scanning' | 'results';
-
-function failureOf(reason: unknown): ScanFailure {
-  if (typeof reason === 'string') return { detail: reason };
-  if (reason instanceof Error) return { detail: reason.message };
-  return { detail: '' };
-}
 
 export default function App() {
   const [view, setView] = useState<View>('welcome');
@@ -31,11 +26,15 @@ export default function App() {
   const [aiPrompts, setAiPrompts] = useState<PromptScanResult | null>(null);
   const [eraseOpen, setEraseOpen] = useState(false);
   // The last confirmed erase choice. No command erases browser data yet, so
-  // the selection is kept and reaches nothing.
+  // the selection is kept and reaches nothing; the results view then says
+  // plainly that nothing was erased.
   const [lastEraseSelection, setLastEraseSelection] = useState<EraseSelection | null>(null);
   void lastEraseSelection;
+  const [eraseNoticeShown, setEraseNoticeShown] = useState(false);
   const [scanFinished, setScanFinished] = useState(false);
-  const [scanFailure, setScanFailure] = useState<ScanFailure | null>(null);
+  // The scan stopped on a rejected scan_browsers or privacy_score call. The
+  // rejection's text is not shown; the scanning view offers the way back.
+  const [scanFailed, setScanFailed] = useState(false);
 
   const { state: progress, ready, resetScanProgress } = useScanProgress();
   // Only the newest scan may store its outcome.
@@ -44,7 +43,7 @@ export default function App() {
   const startScan = useCallback(() => {
     const run = ++scanRun.current;
     setScanFinished(false);
-    setScanFailure(null);
+    setScanFailed(false);
     resetScanProgress();
     setView('scanning');
 
@@ -66,20 +65,21 @@ export default function App() {
         setAiPrompts(results.aiPrompts);
         setView('results');
       },
-      (reason: unknown) => {
+      () => {
         if (run !== scanRun.current) return;
-        setScanFailure(failureOf(reason));
+        setScanFailed(true);
       },
     );
   }, [ready, resetScanProgress]);
 
   const backToWelcome = useCallback(() => {
     scanRun.current += 1;
-    setScanFailure(null);
+    setScanFailed(false);
     setView('welcome');
   }, []);
 
   const onRescan = useCallback(() => {
+    setEraseNoticeShown(false);
     setView('welcome');
     setScan(null);
     setScore(null);
@@ -91,6 +91,7 @@ export default function App() {
   const onConfirmErase = useCallback((selection: EraseSelection) => {
     setLastEraseSelection(selection);
     setEraseOpen(false);
+    setEraseNoticeShown(true);
   }, []);
 
   return (
@@ -100,7 +101,7 @@ export default function App() {
       <main className="flex-1">
         {view === 'welcome' && <WelcomeScreen onBegin={startScan} />}
         {view === 'scanning' && (
-          <ScanningScreen ready={scanFinished} progress={progress} error={scanFailure} onBack={backToWelcome} />
+          <ScanningScreen ready={scanFinished} progress={progress} failed={scanFailed} onBack={backToWelcome} />
         )}
         {view === 'results' && scan !== null && score !== null && (
           <ResultsDashboard
@@ -114,6 +115,9 @@ export default function App() {
           />
         )}
       </main>
+      {view === 'results' && eraseNoticeShown && !eraseOpen && (
+        <EraseNotice onDismiss={() => setEraseNoticeShown(false)} />
+      )}
       {eraseOpen && scan !== null && (
         <EraseDialog scan={scan} onCancel={() => setEraseOpen(false)} onConfirm={onConfirmErase} />
       )}

@@ -75,12 +75,11 @@ describe('ScanningScreen', () => {
     for (const row of rows) expect(row.textContent).toContain('✓');
   });
 
-  it('shows a failed scan with its reason and a way back', () => {
+  it('shows a failed scan and a way back', () => {
     const onBack = vi.fn();
-    render(<ScanningScreen ready={false} progress={initialProgressState} error={{ detail: 'boom' }} onBack={onBack} />);
+    render(<ScanningScreen ready={false} progress={initialProgressState} failed onBack={onBack} />);
     const alert = screen.getByRole('alert');
     expect(alert).toHaveTextContent('The scan could not finish.');
-    expect(alert).toHaveTextContent('boom');
     fireEvent.click(within(alert).getByRole('button', { name: 'Back to start' }));
     expect(onBack).toHaveBeenCalledTimes(1);
   });

@@ -1,8 +1,9 @@
 // The live scanning view: the pulsing badge, four running counters, the
 // progress bar with its status line, the five stages and a log of the six
 // newest reads, all drawn from the progress state. `ready` tells that the
-// scan calls are over, which lets the bar pass 95 %. When the scan failed,
-// `error` holds the reason and the view offers the way back to the start.
+// scan calls are over, which lets the bar pass 95 %. When the scan failed
+// (`failed`), the view says so and offers the way back to the start; the
+// rejection's own text is never shown.
 import { useMemo } from 'react';
 import { formatCount } from '../lib/formatCount';
 import { aiEngineName, isMac, thisDevice } from '../lib/platform';
@@ -11,15 +12,10 @@ import { currentStage, progressPercent, statusLine, type ProgressState, type Sta
 import { scanStages, type ScanStage } from '../scan/scanStages';
 import LockBadge from './LockBadge';
 
-export interface ScanFailure {
-  /** The rejection text of the failed call; empty when it gave none. */
-  detail: string;
-}
-
 export interface ScanningScreenProps {
   ready?: boolean;
   progress: ProgressState;
-  error?: ScanFailure | null;
+  failed?: boolean;
   onBack?: () => void;
 }
 
@@ -80,11 +76,13 @@ function LiveLog({ feed }: { feed: ProgressState['feed'] }) {
           feed.map((entry, i) => (
             <li
               key={entry.key}
-              className={`truncate motion-safe:animate-feed-rise ${i === 0 ? 'text-brand' : ''}`}
+              className={`flex min-w-0 motion-safe:animate-feed-rise ${i === 0 ? 'text-brand' : ''}`}
             >
-              {`› [${entry.label}] ${entry.path}`}
+              {/* The text is cut to one line; the newest line's caret stays
+                  visible after the cut. */}
+              <span className="min-w-0 truncate">{`› [${entry.label}] ${entry.path}`}</span>
               {i === 0 && (
-                <span aria-hidden="true" className="motion-safe:animate-caret-blink">
+                <span aria-hidden="true" className="shrink-0 motion-safe:animate-caret-blink">
                   ▍
                 </span>
               )}
@@ -96,7 +94,7 @@ function LiveLog({ feed }: { feed: ProgressState['feed'] }) {
   );
 }
 
-export default function ScanningScreen({ ready = true, progress, error = null, onBack }: ScanningScreenProps) {
+export default function ScanningScreen({ ready = true, progress, failed = false, onBack }: ScanningScreenProps) {
   const { stageStatus, counts, feed, activeLabel } = progress;
   const stage = useMemo(() => currentStage(stageStatus), [stageStatus]);
   const percent = progressPercent(stageStatus, ready);
@@ -147,13 +145,12 @@ export default function ScanningScreen({ ready = true, progress, error = null, o
         <span>{(isMac ? 'on-device LLM active' : 'running locally') + ' · 0 bytes sent to any server'}</span>
       </div>
 
-      {error !== null ? (
+      {failed ? (
         <div
           role="alert"
           className="mt-8 w-full rounded-2xl border border-brand/30 bg-brand-soft px-5 py-4 text-center"
         >
           <p className="text-sm font-semibold text-brand-deep">The scan could not finish.</p>
-          {error.detail !== '' && <p className="mt-1 font-mono text-xs break-words text-mute">{error.detail}</p>}
           <button
             type="button"
             onClick={onBack}

@@ -1,0 +1,509 @@
+#include "url/url.h"
+
+#include <cstddef>
+
+#include "url/host.h"
+#include "url/percent_encoding.h"
+#include "url/utf8.h"
+
+namespace corvane::url {
+
+namespace {
+
+constexpr int kEof = -1;
+
+enum class State {
+  kSchemeStart,
+  kScheme,
+  kSpecialAuthoritySlashes,
+  kSpecialAuthorityIgnoreSlashes,
+  kPathOrAuthority,
+  kAuthority,
+  kHost,
+  kPort,
+  kFile,
+  kFileSlash,
+  kFileHost,
+  kPathStart,
+  kPath,
+  kOpaquePath,
+  kQuery,
+  kFragment,
+};
+
+bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+char to_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (to_lower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  }
+  return true;
+}
+
+// "." or "%2e" (any case).
+bool is_single_dot(std::string_view s) { return s == "." || iequals(s, "%2e"); }
+
+// ".." with either dot possibly written "%2e" (any case).
+bool is_double_dot(std::string_view s) {
+  return s == ".." || iequals(s, ".%2e") || iequals(s, "%2e.") || iequals(s, "%2e%2e");
+}
+
+// A letter followed by ":" or "|" ("C:" or "C|").
+bool is_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && is_alpha(static_cast<unsigned char>(s[0])) && (s[1] == ':' || s[1] == '|');
+}
+
+std::optional<std::uint16_t> default_port(std::string_view scheme) {
+  if (scheme == "http" || scheme == "ws") return 80;
+  if (scheme == "https" || scheme == "wss") return 443;
+  if (scheme == "ftp") return 21;
+  return std::nullopt;
+}
+
+void reset(Url& url) {
+  url.scheme.clear();
+  url.username.clear();
+  url.password.clear();
+  url.host.reset();
+  url.port.reset();
+  url.path.clear();
+  url.query.reset();
+  url.fragment.reset();
+  url.opaque_path = false;
+}
+
+// The parsing state machine over pre-processed input (well-formed UTF-8,
+// trimmed, no tabs or newlines). Works on bytes: every byte outside ASCII is
+// percent-encoded in every component, and every delimiter is ASCII, so the
+// result equals a parse over code points.
+class Parser {
+ public:
+  Parser(std::string_view in, Url& url) : in_(in), url_(url) {}
+
+  bool run() {
+    State state = State::kSchemeStart;
+    for (;;) {
+      const int c = at(p_);
+      switch (state) {
+        case State::kSchemeStart:
+          if (!is_alpha(c)) return false;  // no scheme and no base URL
+          url_.scheme.push_back(to_lower(c));
+          state = State::kScheme;
+          break;
+
+        case State::kScheme:
+          if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
+            url_.scheme.push_back(to_lower(c));
+          } else if (c == ':') {
+            special_ = is_special_scheme(url_.scheme);
+            file_ = url_.scheme == "file";
+            if (file_) {
+              state = State::kFile;
+            } else if (special_) {
+              state = State::kSpecialAuthoritySlashes;
+            } else if (at(p_ + 1) == '/') {
+              state = State::kPathOrAuthority;
+              ++p_;
+            } else {
+              url_.opaque_path = true;
+              state = State::kOpaquePath;
+            }
+          } else {
+            return false;  // not a scheme: a relative reference
+          }
+          break;
+
+        case State::kSpecialAuthoritySlashes:
+          state = State::kSpecialAuthorityIgnoreSlashes;
+          if (c == '/' && at(p_ + 1) == '/') {
+            ++p_;
+          } else {
+            --p_;
+          }
+          break;
+
+        case State::kSpecialAuthorityIgnoreSlashes:
+          if (c != '/' && c != '\\') {
+            state = State::kAuthority;
+            buffer_start_ = p_;
+            --p_;
+          }
+          break;
+
+        case State::kPathOrAuthority:
+          if (c == '/') {
+            state = State::kAuthority;
+            buffer_start_ = p_ + 1;
+          } else {
+            state = State::kPath;
+            --p_;
+          }
+          break;
+
+        case State::kAuthority:
+          if (c == '@') {
+            add_credentials(buffer());
+            at_sign_seen_ = true;
+            buffer_start_ = p_ + 1;
+          } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
+            if (at_sign_seen_ && p_ == buffer_start_) return false;  // credentials but no host
+            p_ = buffer_start_ - 1;
+            state = State::kHost;
+          }
+          break;
+
+        case State::kHost:
+          if (c == ':' && !inside_brackets_) {
+            if (p_ == buffer_start_) return false;
+            if (!set_host(buffer())) return false;
+            state = State::kPort;
+            buffer_start_ = p_ + 1;
+          } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
+            if (special_ && p_ == buffer_start_) return false;
+            if (!set_host(buffer())) return false;
+            state = State::kPathStart;
+            --p_;
+          } else if (c == '[') {
+            inside_brackets_ = true;
+          } else if (c == ']') {
+            inside_brackets_ = false;
+          }
+          break;
+
+        case State::kPort:
+          if (is_digit(c)) {
+            // Digits are collected in the input; the value is read at the end.
+          } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\')) {
+            if (!set_port(buffer())) return false;
+            state = State::kPathStart;
+            --p_;
+          } else {
+            return false;
+          }
+          break;
+
+        case State::kFile:
+          url_.host.emplace();
+          if (c == '/' || c == '\\') {
+            state = State::kFileSlash;
+          } else {
+            state = State::kPath;
+            --p_;
+          }
+          break;
+
+        case State::kFileSlash:
+          if (c == '/' || c == '\\') {
+            state = State::kFileHost;
+            buffer_start_ = p_ + 1;
+          } else {
+            state = State::kPath;
+            --p_;
+          }
+          break;
+
+        case State::kFileHost:
+          if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
+            const std::string_view host_text = buffer();
+            --p_;
+            if (is_windows_drive_letter(host_text)) {
+              // "file://C:/x": the drive letter is the first path segment.
+              open_segment();
+              url_.path.append(host_text);
+              state = State::kPath;
+            } else if (host_text.empty()) {
+              url_.host.emplace();
+              state = State::kPathStart;
+            } else {
+              if (!set_host(host_text)) return false;
+              if (*url_.host == "localhost") url_.host->clear();
+              state = State::kPathStart;
+            }
+          }
+          break;
+
+        case State::kPathStart:
+          if (special_) {
+            state = State::kPath;
+            if (c != '/' && c != '\\') --p_;
+          } else if (c == '?') {
+            url_.query.emplace();
+            state = State::kQuery;
+          } else if (c == '#') {
+            url_.fragment.emplace();
+            state = State::kFragment;
+          } else if (c != kEof) {
+            state = State::kPath;
+            if (c != '/') --p_;
+          }
+          break;
+
+        case State::kPath:
+          if (c == kEof || ends_segment(static_cast<char>(c))) {
+            close_segment(c == '/' || (special_ && c == '\\'));
+            if (c == '?') {
+              url_.query.emplace();
+              state = State::kQuery;
+            } else if (c == '#') {
+              url_.fragment.emplace();
+              state = State::kFragment;
+            }
+          } else {
+            // Encode the rest of the segment in one go.
+            if (segment_start_ == kNoSegment) open_segment();
+            const std::size_t begin = static_cast<std::size_t>(p_);
+            std::size_t end = begin + 1;
+            while (end < in_.size() && !ends_segment(in_[end])) ++end;
+            append_percent_encoded(url_.path, in_.substr(begin, end - begin), EncodeSet::kPath);
+            p_ = static_cast<std::ptrdiff_t>(end) - 1;
+          }
+          break;
+
+        case State::kOpaquePath:
+          if (c == '?') {
+            url_.query.emplace();
+            state = State::kQuery;
+          } else if (c == '#') {
+            url_.fragment.emplace();
+            state = State::kFragment;
+          } else if (c == ' ') {
+            // A space right before "?" or "#" is encoded so that the path
+            // keeps it when query or fragment are later dropped.
+            const int next = at(p_ + 1);
+            url_.path.append(next == '?' || next == '#' ? "%20" : " ");
+          } else if (c != kEof) {
+            append_percent_encoded(url_.path, static_cast<unsigned char>(c), EncodeSet::kC0Control);
+          }
+          break;
+
+        case State::kQuery: {
+          // The query runs to the first "#" or the end.
+          const std::size_t begin = static_cast<std::size_t>(p_);
+          std::size_t end = in_.find('#', begin);
+          if (end == std::string_view::npos) end = in_.size();
+          append_percent_encoded(*url_.query, in_.substr(begin, end - begin),
+                                 special_ ? EncodeSet::kSpecialQuery : EncodeSet::kQuery);
+          p_ = static_cast<std::ptrdiff_t>(end);
+          if (end < in_.size()) {
+            url_.fragment.emplace();
+            state = State::kFragment;
+          }
+          break;
+        }
+
+        case State::kFragment: {
+          const std::size_t begin = static_cast<std::size_t>(p_);
+          if (begin < in_.size()) {
+            append_percent_encoded(*url_.fragment, in_.substr(begin), EncodeSet::kFragment);
+          }
+          p_ = static_cast<std::ptrdiff_t>(in_.size());
+          break;
+        }
+      }
+      if (p_ >= static_cast<std::ptrdiff_t>(in_.size())) break;
+      ++p_;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kNoSegment = static_cast<std::size_t>(-1);
+
+  bool ends_segment(char c) const {
+    return c == '/' || c == '?' || c == '#' || (special_ && c == '\\');
+  }
+
+  int at(std::ptrdiff_t i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < in_.size() ? static_cast<unsigned char>(in_[i]) : kEof;
+  }
+
+  // The input from the start of the current buffer up to the pointer.
+  std::string_view buffer() const {
+    return in_.substr(static_cast<std::size_t>(buffer_start_),
+                      static_cast<std::size_t>(p_ - buffer_start_));
+  }
+
+  void add_credentials(std::string_view text) {
+    // An "@" seen earlier belongs to the credentials.
+    if (at_sign_seen_) (password_token_seen_ ? url_.password : url_.username).append("%40");
+    for (char ch : text) {
+      if (ch == ':' && !password_token_seen_) {
+        password_token_seen_ = true;
+        continue;
+      }
+      append_percent_encoded(password_token_seen_ ? url_.password : url_.username,
+                             static_cast<unsigned char>(ch), EncodeSet::kUserinfo);
+    }
+  }
+
+  bool set_host(std::string_view text) {
+    auto host = parse_host(text, !special_);
+    if (!host) return false;
+    url_.host = std::move(host);
+    return true;
+  }
+
+  bool set_port(std::string_view digits) {
+    if (digits.empty()) return true;
+    std::uint32_t value = 0;
+    for (char d : digits) {
+      value = value * 10 + static_cast<std::uint32_t>(d - '0');
+      if (value > 65535) return false;
+    }
+    const auto port = static_cast<std::uint16_t>(value);
+    if (default_port(url_.scheme) == port) {
+      url_.port.reset();
+    } else {
+      url_.port = port;
+    }
+    return true;
+  }
+
+  void open_segment() {
+    segment_start_ = url_.path.size();
+    url_.path.push_back('/');
+  }
+
+  // Ends the current segment (possibly empty) at a "/", "?", "#" or the end,
+  // resolving "." and ".." segments.
+  void close_segment(bool at_slash) {
+    if (segment_start_ == kNoSegment) open_segment();
+    const std::size_t start = segment_start_;
+    segment_start_ = kNoSegment;
+    const std::string_view segment = std::string_view(url_.path).substr(start + 1);
+    if (is_double_dot(segment)) {
+      url_.path.resize(start);
+      shorten_path();
+      if (!at_slash) url_.path.push_back('/');
+    } else if (is_single_dot(segment)) {
+      url_.path.resize(start);
+      if (!at_slash) url_.path.push_back('/');
+    } else if (file_ && start == 0 && is_windows_drive_letter(segment)) {
+      url_.path[start + 2] = ':';
+    }
+  }
+
+  // Removes the last segment, except a lone drive letter of a file: URL.
+  void shorten_path() {
+    std::string& path = url_.path;
+    if (file_ && path.size() == 3 && is_alpha(static_cast<unsigned char>(path[1])) && path[2] == ':') return;
+    if (path.empty()) return;
+    path.resize(path.rfind('/'));
+  }
+
+  std::string_view in_;
+  Url& url_;
+  std::ptrdiff_t p_ = 0;
+  std::ptrdiff_t buffer_start_ = 0;
+  std::size_t segment_start_ = kNoSegment;
+  bool special_ = false;
+  bool file_ = false;
+  bool at_sign_seen_ = false;
+  bool password_token_seen_ = false;
+  bool inside_brackets_ = false;
+};
+
+bool is_c0_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+}  // namespace
+
+bool is_special_scheme(std::string_view scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
+         scheme == "file";
+}
+
+bool parse_into(std::string_view input, Url& out) {
+  reset(out);
+  std::string repaired;
+  if (!is_valid_utf8(input)) {
+    append_utf8_repaired(repaired, input);
+    input = repaired;
+  }
+  while (!input.empty() && is_c0_or_space(input.front())) input.remove_prefix(1);
+  while (!input.empty() && is_c0_or_space(input.back())) input.remove_suffix(1);
+  bool has_tab_or_newline = false;
+  for (char c : input) has_tab_or_newline |= c == '\t' || c == '\n' || c == '\r';
+  std::string cleaned;
+  if (has_tab_or_newline) {
+    cleaned.reserve(input.size());
+    for (char c : input) {
+      if (c != '\t' && c != '\n' && c != '\r') cleaned.push_back(c);
+    }
+    input = cleaned;
+  }
+  return Parser(input, out).run();
+}
+
+std::optional<Url> parse(std::string_view input) {
+  Url url;
+  if (!parse_into(input, url)) return std::nullopt;
+  return url;
+}
+
+void append_href(std::string& out, const Url& url) {
+  out.append(url.scheme);
+  out.push_back(':');
+  if (url.host) {
+    out.append("//");
+    if (!url.username.empty() || !url.password.empty()) {
+      out.append(url.username);
+      if (!url.password.empty()) {
+        out.push_back(':');
+        out.append(url.password);
+      }
+      out.push_back('@');
+    }
+    out.append(*url.host);
+    if (url.port) {
+      out.push_back(':');
+      out.append(std::to_string(*url.port));
+    }
+  } else if (!url.opaque_path && url.path.size() > 1 && url.path[0] == '/' && url.path[1] == '/') {
+    out.append("/.");
+  }
+  out.append(url.path);
+  if (url.query) {
+    out.push_back('?');
+    out.append(*url.query);
+  }
+  if (url.fragment) {
+    out.push_back('#');
+    out.append(*url.fragment);
+  }
+}
+
+std::string href(const Url& url) {
+  std::string out;
+  append_href(out, url);
+  return out;
+}
+
+std::string protocol(const Url& url) { return url.scheme + ":"; }
+
+std::string hostname(const Url& url) { return url.host.value_or(std::string()); }
+
+std::string host_port(const Url& url) {
+  std::string out = url.host.value_or(std::string());
+  if (url.host && url.port) {
+    out.push_back(':');
+    out.append(std::to_string(*url.port));
+  }
+  return out;
+}
+
+std::string pathname(const Url& url) { return url.path; }
+
+std::string search(const Url& url) {
+  if (!url.query || url.query->empty()) return std::string();
+  return "?" + *url.query;
+}
+
+std::string hash(const Url& url) {
+  if (!url.fragment || url.fragment->empty()) return std::string();
+  return "#" + *url.fragment;
+}
+
+}  // namespace corvane::url
