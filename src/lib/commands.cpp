@@ -4,6 +4,7 @@
 #include "ai_history/ai_cache.h"
 #include "ai_history/ai_tool_traces.h"
 #include "chromium/privacy_score.h"
+#include "sensitivity/history_run.h"
 
 namespace corvane {
 
@@ -13,6 +14,9 @@ CommandTable builtin_commands() {
   t.scan_ai_history = scan_ai_history_answer;
   t.estimate_ai_cache_size = estimate_ai_cache_size_answer;
   t.clear_ai_caches = clear_ai_caches_answer;
+  t.classify_history = [](std::shared_ptr<AppHandle> app, std::optional<uint32_t> top_n) -> Answer {
+    return write_classify_result(classify_history_blocking(app.get(), top_n));
+  };
   return t;
 }
 
