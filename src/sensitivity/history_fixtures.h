@@ -33,6 +33,7 @@ class FixtureDb {
  public:
   explicit FixtureDb(const std::string& path) {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot create " + path);
+    exec("PRAGMA synchronous=OFF");  // throwaway files: no need to wait for the disk
   }
   ~FixtureDb() { sqlite3_close(db_); }
   FixtureDb(const FixtureDb&) = delete;

@@ -66,8 +66,8 @@ struct ProfileSet {
   }
 };
 
-// Every browser kind, stores that fail at open and at prepare, rows that
-// must not be counted, and several hits per site.
+// Every browser kind, stores that fail at the copy and at the statement,
+// rows that must not be counted, and several hits per site.
 void build_full_set(const ProfileSet& s) {
   s.mkdir_for(s.chrome_history());
   fixtures::write_chromium_history(
@@ -95,7 +95,7 @@ void build_full_set(const ProfileSet& s) {
     fixtures::FixtureDb db(s.opera_history());
     db.exec("CREATE TABLE something_else(x)");  // the statement cannot be prepared
   }
-  s.tree.write("local/Vivaldi/User Data/Default/History", "this is not a database at all, only text");
+  testing::make_dirs(s.vivaldi_history());  // found, but cannot be copied
   s.mkdir_for(s.safari_history());
   fixtures::write_safari_history(s.safari_history(),
                                  {{"https://www.reddit.com/r/depression/comments/1", "", safari_time(T0 + 150)}});
@@ -204,6 +204,46 @@ TEST(ClassifyHistory, NothingInstalled) {
                             R"(scan-progress {"stage":"url_classify","status":"active","counts":{"urls":0}})",
                             R"(scan-progress {"stage":"url_classify","status":"done"})",
                         }));
+}
+
+TEST(ClassifyHistory, StoreThatIsNotADatabase) {
+  ProfileSet s;
+  s.tree.write("local/Google/Chrome/User Data/Default/History", "this is not a database at all, only text");
+  s.mkdir_for(s.edge_history());
+  fixtures::write_chromium_history(s.edge_history(), {{"https://tinder.com/", "", chromium_time(T0)}});
+  ClassifyResult r = classify_history_blocking(nullptr, 8);
+  EXPECT_EQ(r.total_urls_scanned, 1u);
+  ASSERT_EQ(r.flagged.size(), 1u);
+  EXPECT_EQ(r.flagged[0].browser, "Microsoft Edge");
+  EXPECT_TRUE(s.temp_folder_empty());
+}
+
+TEST(ClassifyHistory, AFailedStepKeepsTheRowsReadBefore) {
+  ProfileSet s;
+  s.mkdir_for(s.chrome_history());
+  std::vector<VisitRow> rows;
+  for (int k = 1; k <= 8; ++k)  // one row per page: the title fills it
+    rows.push_back({"https://site" + std::to_string(k) + ".com/rehab",
+                    "MARKER-" + std::to_string(k) + "-" + std::string(3000, 'x'), chromium_time(T0 + 100 - k)});
+  fixtures::write_chromium_history(s.chrome_history(), rows);
+  {
+    // With an index on the time, rows come straight from the table's pages,
+    // newest first, so a damaged page stops the walk halfway.
+    fixtures::FixtureDb db(s.chrome_history());
+    db.exec("CREATE INDEX urls_time ON urls(last_visit_time)");
+  }
+  std::string bytes = testing::slurp(s.chrome_history());
+  size_t at = bytes.find("MARKER-5-");
+  ASSERT_NE(at, std::string::npos);
+  size_t page = at / 4096 * 4096;
+  bytes.replace(page, 8, std::string(8, '\xFF'));
+  s.tree.write("local/Google/Chrome/User Data/Default/History", bytes);
+
+  ClassifyResult r = classify_history_blocking(nullptr, 8);
+  EXPECT_EQ(r.total_urls_scanned, 4u);
+  EXPECT_EQ(urls_of(r.flagged), (std::vector<std::string>{"https://site1.com/rehab", "https://site2.com/rehab",
+                                                          "https://site3.com/rehab", "https://site4.com/rehab"}));
+  EXPECT_TRUE(s.temp_folder_empty());
 }
 
 TEST(ClassifyHistory, TextThatIsNotUtf8) {
