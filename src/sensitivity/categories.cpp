@@ -177,6 +177,7 @@ constexpr size_t kShortestPattern = [] {
 static_assert(kShortestPattern >= 3, "the index keys patterns by their first three bytes");
 
 struct IndexEntry {
+  uint32_t head = 0;  // the first three bytes, packed
   uint8_t row = 0;
   bool whole_word = false;
   sv pattern;
@@ -208,7 +209,9 @@ constexpr std::array<IndexEntry, kPatternTotal> kIndex = [] {
   size_t n = 0;
   for (size_t row = 0; row < SENSITIVITY_CATEGORIES.size(); ++row) {
     for (sv p : SENSITIVITY_CATEGORIES[row].patterns) {
-      IndexEntry e{static_cast<uint8_t>(row), !has_separator(p), p};
+      IndexEntry e{pack3(static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]),
+                         static_cast<unsigned char>(p[2])),
+                   static_cast<uint8_t>(row), !has_separator(p), p};
       size_t i = n++;
       while (i > 0 && static_cast<unsigned char>(a[i - 1].pattern[0]) > static_cast<unsigned char>(p[0])) {
         a[i] = a[i - 1];
@@ -235,9 +238,7 @@ constexpr std::array<uint16_t, 257> kFirstByteStart = [] {
 constexpr std::array<uint64_t, 1024> kHeadBits = [] {
   std::array<uint64_t, 1024> bits{};
   for (const IndexEntry& e : kIndex) {
-    const auto* p = e.pattern.data();
-    uint32_t h = head_hash(
-        pack3(static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]), static_cast<unsigned char>(p[2])));
+    uint32_t h = head_hash(e.head);
     bits[h >> 6] |= uint64_t{1} << (h & 63);
   }
   return bits;
@@ -267,13 +268,14 @@ const SensitivityCategory* match_category(sv text) {
   const size_t n = text.size();
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   for (size_t i = 0; i + kShortestPattern <= n; ++i) {
-    const uint32_t h = head_hash(head_at(t + i, i + 4 <= n));
+    const uint32_t head = head_at(t + i, i + 4 <= n);
+    const uint32_t h = head_hash(head);
     if (!((kHeadBits[h >> 6] >> (h & 63)) & 1)) continue;
     for (size_t k = kFirstByteStart[t[i]], end = kFirstByteStart[t[i] + 1]; k < end; ++k) {
       const IndexEntry& e = kIndex[k];
       const size_t len = e.pattern.size();
-      if (len > n - i || (hit & (uint32_t{1} << e.row))) continue;
-      if (std::memcmp(t + i + 1, e.pattern.data() + 1, len - 1) != 0) continue;
+      if (e.head != head || len > n - i || (hit & (uint32_t{1} << e.row))) continue;
+      if (std::memcmp(t + i + 3, e.pattern.data() + 3, len - 3) != 0) continue;
       if (e.whole_word && !bounded_as_word(text, i, len)) continue;
       hit |= uint32_t{1} << e.row;
     }
