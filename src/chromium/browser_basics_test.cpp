@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "chromium/browser_table.h"
@@ -73,6 +75,11 @@ TEST(TimeConversions, Table) {
   EXPECT_EQ(safari_time_to_unix(-1.0), std::nullopt);
   EXPECT_EQ(safari_time_to_unix(std::nan("")), std::nullopt);
   EXPECT_EQ(safari_time_to_unix(1e300), std::nullopt);
+  EXPECT_EQ(safari_time_to_unix(INFINITY), std::nullopt);
+  // Large times convert while the sum fits in 64 bits, and give none after.
+  EXPECT_EQ(safari_time_to_unix(9.2e18), 9200000000978307200LL);
+  EXPECT_EQ(safari_time_to_unix(9223372035876467712.0), 9223372036854774912LL);
+  EXPECT_EQ(safari_time_to_unix(9223372035876468736.0), std::nullopt);  // + the offset passes 2^63 - 1
 }
 
 TEST(YearsSpan, RoundsToOneDecimal) {
@@ -108,6 +115,20 @@ TEST(SortCountsDesc, StableByCountDescending) {
   EXPECT_EQ(v, want);
   EXPECT_EQ(name_counts_json(v).dump(), R"([["b",3],["d",3],["e",2],["a",1],["c",1]])");
   EXPECT_EQ(name_counts_json({}).dump(), "[]");
+}
+
+TEST(NameCounter, SumsPerNameAndTakesTheLargest) {
+  NameCounter c;
+  c.add("a", 2);
+  c.add("b", 0);  // created with 0
+  c.add("a", 3);
+  c.add("big", UINT64_MAX - 1);
+  c.add("big", 5);  // saturates instead of wrapping
+  EXPECT_EQ(c.size(), 3u);
+  std::vector<NameCount> want = {{"big", UINT64_MAX}, {"a", 5}};
+  EXPECT_EQ(c.top(2), want);
+  EXPECT_EQ(c.top(10).size(), 3u);
+  EXPECT_EQ(c.top(10).back(), (NameCount{"b", 0}));
 }
 
 void make_store(const std::string& path, bool wal, int rows_in_main, int rows_in_wal, sqlite3** keep_open) {
@@ -201,6 +222,15 @@ TEST(StoreSnapshot, FailuresLeaveNothingBehind) {
     // A folder where a store should be cannot be copied.
     t.mkdir("History");
     EXPECT_FALSE(snapshot_store(dir, t.path("History")).ok());
+    // A pipe or a device in a store's place would block the copy or never end.
+    std::string fifo = t.path("Web Data");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto pipe = snapshot_store(dir, fifo);
+    ASSERT_FALSE(pipe.ok());
+    EXPECT_EQ(pipe.error().display(), "Invalid argument (os error 22)");
+    std::string dev = t.path("Login Data");
+    ASSERT_EQ(symlink("/dev/zero", dev.c_str()), 0);
+    EXPECT_FALSE(snapshot_store(dir, dev).ok());
     // Not a database: the copy opens, the first query fails.
     std::string junk = t.write("Cookies", "this is not sqlite at all, just text of some length........");
     auto snap = snapshot_store(dir, junk);

@@ -11,4 +11,7 @@ namespace corvane {
 
 std::string host_of_url(std::string_view url);
 
+// The same host as a view into `url` (no copy), for callers that count hosts.
+std::string_view host_view_of_url(std::string_view url);
+
 }  // namespace corvane

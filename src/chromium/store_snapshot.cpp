@@ -49,7 +49,8 @@ Result<StoreSnapshot, OsError> StoreSnapshot::make(const SnapshotDir& dir, const
   }
   StoreSnapshot snap(dest);
   std::string wal = source + "-wal";
-  if (exists(wal)) (void)copy_file(wal, dest + "-wal");  // without it the copy is only older, not broken
+  // Without its log the copy is only older, not broken; a failed log copy is dropped.
+  if (exists(wal) && !copy_file(wal, dest + "-wal").ok()) (void)remove_file(dest + "-wal");
   return snap;
 }
 

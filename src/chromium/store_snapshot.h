@@ -41,7 +41,9 @@ class SnapshotDir {
 
 class StoreSnapshot {
  public:
-  // Copies `source` (and its "-wal" file when present) into `dir` as `copy_name`.
+  // Copies `source` (and its "-wal" file when present) into `dir` as
+  // `copy_name`. Only a regular file (or a link to one) is copied: a pipe or
+  // device in a store's place would block the scan or fill the disk.
   static Result<StoreSnapshot, OsError> make(const SnapshotDir& dir, const std::string& source,
                                              const std::string& copy_name);
   ~StoreSnapshot();
@@ -88,5 +90,25 @@ inline constexpr int kReadOnlyNoMutex = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUT
 // Opens `path` with `flags` (read-only + no-mutex by default), extended result
 // codes on and a 5000 ms busy timeout. The error is SQLite's message.
 Result<SqliteDb> open_readonly(const std::string& path, int flags = kReadOnlyNoMutex);
+
+// Why a store could not be read: its copy or the copy's open failed.
+struct StoreReadFailure {
+  enum class Step { copy, open } step;
+  std::string text;  // the file-system error's display text, or SQLite's message
+};
+
+// The browser scan's snapshot rule in one call: copies `source` into `dir`
+// with `snapshot_store`, opens the copy with `open_readonly`, runs
+// `read(sqlite3*)`, closes the connection and deletes the copy (also when
+// the open failed). The caller has already tested that `source` exists.
+template <class F>
+std::optional<StoreReadFailure> read_store_copy(const SnapshotDir& dir, const std::string& source, F&& read) {
+  auto snap = snapshot_store(dir, source);
+  if (!snap.ok()) return StoreReadFailure{StoreReadFailure::Step::copy, snap.error().display()};
+  auto db = open_readonly(snap->path());  // declared after the copy: closes first
+  if (!db.ok()) return StoreReadFailure{StoreReadFailure::Step::open, db.error()};
+  read(db->get());
+  return std::nullopt;
+}
 
 }  // namespace corvane

@@ -3,15 +3,20 @@
 
 #include "ai_history/ai_cache.h"
 #include "ai_history/ai_tool_traces.h"
+#include "ai_prompts/prompt_scan_run.h"
+#include "chromium/browser_scan.h"
 #include "chromium/privacy_score.h"
+#include "chromium/scan_records_json.h"
 #include "sensitivity/history_run.h"
 
 namespace corvane {
 
 CommandTable builtin_commands() {
   CommandTable t;
+  t.scan_browsers = [](AppHandle& app) -> Answer { return write_multi_scan(scan_browsers(&app)); };
   t.privacy_score = privacy_score_command;
   t.scan_ai_history = scan_ai_history_answer;
+  t.classify_ai_prompts = classify_ai_prompts;
   t.estimate_ai_cache_size = estimate_ai_cache_size_answer;
   t.clear_ai_caches = clear_ai_caches_answer;
   t.classify_history = [](std::shared_ptr<AppHandle> app, std::optional<uint32_t> top_n) -> Answer {

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <limits>
 #include <memory>
 
 namespace corvane {
@@ -84,10 +85,9 @@ Result<std::vector<DirEntry>, OsError> list_dir(const std::string& path) {
   while (true) {
     errno = 0;
     struct dirent* de = ::readdir(dir);
-    if (!de) {
-      if (errno != 0) return fail(OsError::from_errno(errno));
-      break;
-    }
+    // End of the folder, or a read error part-way: the entries read so far
+    // stand, like entries that listed successfully before a failing one.
+    if (!de) break;
     std::string_view name(de->d_name);
     if (name == "." || name == "..") continue;
     struct stat st;
@@ -126,12 +126,22 @@ Result<std::string, OsError> read_file(const std::string& path) {
 }
 
 Result<Unit, OsError> copy_file(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is copied. A pipe would block the open or the first
+  // read until some other process writes to it, and a device such as
+  // /dev/zero never ends; opening a device may itself have effects. So the
+  // kind is checked before the open, and again on the open descriptor in
+  // case the path was swapped in between (the open does not wait on a pipe).
+  struct stat st;
+  if (::stat(from.c_str(), &st) != 0) return fail(OsError::from_errno(errno));
+  if (S_ISDIR(st.st_mode)) return fail(OsError::from_errno(EISDIR));
+  if (!S_ISREG(st.st_mode)) return fail(OsError::from_errno(EINVAL));
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (in < 0) return fail(OsError::from_errno(errno));
   FdCloser in_closer{in};
-  struct stat st;
   if (::fstat(in, &st) != 0) return fail(OsError::from_errno(errno));
   if (S_ISDIR(st.st_mode)) return fail(OsError::from_errno(EISDIR));
+  if (!S_ISREG(st.st_mode)) return fail(OsError::from_errno(EINVAL));
+  if (int fl = ::fcntl(in, F_GETFL); fl >= 0) (void)::fcntl(in, F_SETFL, fl & ~O_NONBLOCK);
 
   const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
   int out = ::open(to.c_str(), flags, 0600);
@@ -173,7 +183,16 @@ Result<Unit, OsError> remove_file(const std::string& path) {
   return Unit{};
 }
 
-int64_t to_file_time(int64_t sec, int64_t nsec) { return sec * 10000000LL + nsec / 100 + kUnixEpochFileTime; }
+int64_t to_file_time(int64_t sec, int64_t nsec) {
+  // Some file systems (tmpfs among them) keep times far beyond what a file
+  // time can hold; such a time becomes the largest (or smallest) file time
+  // instead of wrapping around.
+  int64_t ticks;
+  if (__builtin_mul_overflow(sec, 10000000LL, &ticks) || __builtin_add_overflow(ticks, nsec / 100, &ticks) ||
+      __builtin_add_overflow(ticks, kUnixEpochFileTime, &ticks))
+    return sec < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  return ticks;
+}
 
 std::optional<int64_t> filetime_to_unix(int64_t t) {
   if (t < kUnixEpochFileTime) return std::nullopt;

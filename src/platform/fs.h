@@ -54,19 +54,23 @@ struct DirEntry {
 };
 
 // Lists `path` (without "." and ".."). An entry whose metadata cannot be read
-// (it vanished during the listing) is left out.
+// (it vanished during the listing) is left out; a read error part-way through
+// keeps the entries read before it. Only a folder that cannot be opened fails.
 Result<std::vector<DirEntry>, OsError> list_dir(const std::string& path);
 
 // Reads the whole file.
 Result<std::string, OsError> read_file(const std::string& path);
 
 // Copies `from` over `to`, replacing an existing file there. A link at `to`
-// is replaced, never followed. The copy gets mode 0600.
+// is replaced, never followed. The copy gets mode 0600. `from` (links
+// followed) must be a regular file: a folder fails with EISDIR, anything
+// else (a pipe, a device, a socket) with EINVAL, without being read.
 Result<Unit, OsError> copy_file(const std::string& from, const std::string& to);
 
 Result<Unit, OsError> remove_file(const std::string& path);
 
-// Converts a POSIX time (seconds + nanoseconds since 1970) to a file time.
+// Converts a POSIX time (seconds + nanoseconds since 1970) to a file time;
+// a time beyond the file-time range gives the nearest end of that range.
 int64_t to_file_time(int64_t sec, int64_t nsec);
 
 // Whole seconds since 1970 of a file time; none before 1970-01-01.

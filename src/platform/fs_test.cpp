@@ -1,11 +1,13 @@
 #include "platform/fs.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -131,11 +133,49 @@ TEST(Files, CopyNeverWritesThroughALinkAtTheDestination) {
   EXPECT_FALSE(link_metadata(dst)->is_link);
 }
 
+TEST(Files, CopyRefusesWhatIsNotARegularFile) {
+  // A pipe would block the copy until someone writes to it; /dev/zero would
+  // never end. Neither is read, and no destination is created.
+  TempTree t;
+  ASSERT_EQ(mkfifo(t.path("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(t.path("pipe").c_str(), t.path("link_to_pipe").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", t.path("link_to_zero").c_str()), 0);
+  t.mkdir("folder");
+  const struct {
+    const char* source;
+    int code;
+  } cases[] = {{"pipe", EINVAL}, {"link_to_pipe", EINVAL}, {"link_to_zero", EINVAL}, {"folder", EISDIR}};
+  for (const auto& c : cases) {
+    auto r = copy_file(t.path(c.source), t.path("dst"));
+    ASSERT_FALSE(r.ok()) << c.source;
+    EXPECT_EQ(r.error().code, c.code) << c.source;
+    EXPECT_FALSE(exists(t.path("dst"))) << c.source;
+  }
+}
+
 TEST(Times, FileTimeConversion) {
   EXPECT_EQ(filetime_to_unix(116444736000000000LL), 0);
   EXPECT_EQ(filetime_to_unix(116444736000000000LL + 19999999), 1);
   EXPECT_EQ(filetime_to_unix(116444735999999999LL), std::nullopt);
   EXPECT_EQ(filetime_to_unix(0), std::nullopt);
+  // Times out of the file-time range (tmpfs keeps such mtimes) saturate.
+  const int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+  const struct {
+    int64_t sec, nsec, file_time;
+  } cases[] = {
+      {0, 0, 116444736000000000LL},
+      {-11644473600LL, 0, 0},
+      {1700000000, 999999999, 116444736000000000LL + 17000000009999999LL},
+      {910692730085LL, 477580700, kMax},  // exactly the last file time
+      {910692730085LL, 477580800, kMax},
+      {910692730086LL, 0, kMax},
+      {1000000000000000LL, 0, kMax},
+      {kMax, 999999999, kMax},
+      {-1000000000000000LL, 0, kMin},
+      {kMin, 0, kMin},
+  };
+  for (const auto& c : cases) EXPECT_EQ(to_file_time(c.sec, c.nsec), c.file_time) << c.sec << "." << c.nsec;
+  EXPECT_EQ(filetime_to_unix(kMax), 910692730085LL);
   int64_t a = monotonic_ns();
   EXPECT_LE(a, monotonic_ns());
 }

@@ -1,0 +1,78 @@
+// AI chat sites and the browsers whose traces of them the prompt scan reads.
+//
+// `AI_SITES` lists eleven AI web apps by host; the table order decides every
+// first-match test. `AI_TRACE_BROWSERS` lists the three Chromium-family
+// browsers searched, with their default profile and HTTP cache folders
+// relative to the home folder. The functions assign a store, folder or
+// cache entry to a site; all are pure.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace corvane {
+
+struct AiSite {
+  std::string_view domain;  // lower-case host of the web app
+  std::string_view label;
+  std::string_view emoji;
+};
+
+inline constexpr std::array<AiSite, 11> AI_SITES = {{
+    {"claude.ai", "Claude (web)", "\U0001F4AC"},
+    {"chat.openai.com", "ChatGPT (web)", "\U0001F4AD"},
+    {"chatgpt.com", "ChatGPT (web)", "\U0001F4AD"},
+    {"gemini.google.com", "Gemini (web)", "\u2728"},
+    {"bard.google.com", "Bard (web)", "\u2728"},
+    {"perplexity.ai", "Perplexity (web)", "\U0001F50D"},
+    {"you.com", "You.com (web)", "\U0001F50D"},
+    {"phind.com", "Phind (web)", "\U0001F50D"},
+    {"poe.com", "Poe (web)", "\U0001F4AC"},
+    {"character.ai", "Character.ai", "\U0001F3AD"},
+    {"copilot.microsoft.com", "Copilot (web)", "\U0001F916"},
+}};
+
+struct AiTraceBrowser {
+  std::string_view name;
+  std::string_view profile_dir;  // relative to the home folder
+  std::string_view cache_dir;    // relative to the home folder
+};
+
+inline constexpr std::array<AiTraceBrowser, 3> AI_TRACE_BROWSERS = {{
+    {"Chrome", "AppData/Local/Google/Chrome/User Data/Default",
+     "AppData/Local/Google/Chrome/User Data/Default/Cache/Cache_Data"},
+    {"Brave", "AppData/Local/BraveSoftware/Brave-Browser/User Data/Default",
+     "AppData/Local/BraveSoftware/Brave-Browser/User Data/Default/Cache/Cache_Data"},
+    {"Edge", "AppData/Local/Microsoft/Edge/User Data/Default",
+     "AppData/Local/Microsoft/Edge/User Data/Default/Cache/Cache_Data"},
+}};
+
+// The first site in table order whose domain occurs anywhere in `text`
+// (case-sensitive substring test).
+const AiSite* first_ai_site_in(std::string_view text);
+
+// The site an IndexedDB folder belongs to, from its lower-cased name.
+// Chromium names these folders after the origin: "https_", host, "_", port,
+// then ".indexeddb.leveldb" or ".indexeddb.blob". A folder belongs to a site
+// when its origin host (`indexeddb_origin_host`) is the site's domain or a
+// subdomain of it, or when the name holds the domain with its dots written
+// as "_".
+const AiSite* ai_site_for_indexeddb_folder(std::string_view lowered_name);
+
+// The site a Local Storage file belongs to, from its lower-cased text: the
+// site whose domain occurs most often (non-overlapping), the later row on a
+// tie; none when no domain occurs.
+const AiSite* ai_site_for_local_storage(std::string_view lowered_text);
+
+// The initial magic number of an entry file of Chromium's simple HTTP cache.
+inline constexpr uint64_t kSimpleCacheMagic = 0xfcfb6d1ba7725c30ULL;
+inline constexpr size_t kCacheHeadBytes = 4096;
+inline constexpr size_t kMinCacheHeadBytes = 32;
+
+// Whether `head` (the first bytes of a file) is the head of a simple-cache
+// entry: at least 32 bytes, starting with the magic number in little-endian order.
+bool is_simple_cache_head(std::string_view head);
+
+}  // namespace corvane

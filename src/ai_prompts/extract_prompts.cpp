@@ -1,0 +1,116 @@
+#include "ai_prompts/extract_prompts.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "ai_prompts/prompt_filter.h"
+#include "sensitivity/categories.h"
+#include "sensitivity/unicode_text.h"
+
+namespace corvane {
+
+namespace {
+
+// The extractor only needs runs of 60 or more printable bytes. Every run of
+// at least 31 bytes covers one whole 16-byte tile of any tiling of the bytes
+// after its start, so the scan looks for fully printable tiles and only
+// around those finds the run's exact bounds. Binary stretches then cost one
+// vector test per 16 bytes instead of one step per short run.
+constexpr size_t kTile = 16;
+
+inline bool is_printable(uint8_t b) { return b >= 0x20 && b <= 0x7E; }
+
+#if defined(__SSE2__)
+// Bit i set when byte i of the 16 at `p` is printable.
+inline unsigned printable_mask(const uint8_t* p) {
+  // Signed compares: bytes from 0x80 up are negative and fail "> 0x1F".
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+  return static_cast<unsigned>(_mm_movemask_epi8(ok));
+}
+#else
+inline unsigned printable_mask(const uint8_t* p) {
+  unsigned m = 0;
+  for (size_t k = 0; k < kTile; ++k) m |= static_cast<unsigned>(is_printable(p[k])) << k;
+  return m;
+}
+#endif
+
+// Start of the first fully printable tile of the tiling that begins at `i`,
+// or `n` when no whole tile before `n` is.
+size_t next_printable_tile(const uint8_t* p, size_t i, size_t n) {
+  for (; i + 4 * kTile <= n; i += 4 * kTile) {
+    const unsigned a = printable_mask(p + i), b = printable_mask(p + i + kTile);
+    const unsigned c = printable_mask(p + i + 2 * kTile), d = printable_mask(p + i + 3 * kTile);
+    if (a != 0xFFFFu && b != 0xFFFFu && c != 0xFFFFu && d != 0xFFFFu) continue;
+    if (a == 0xFFFFu) return i;
+    if (b == 0xFFFFu) return i + kTile;
+    if (c == 0xFFFFu) return i + 2 * kTile;
+    return i + 3 * kTile;
+  }
+  for (; i + kTile <= n; i += kTile) {
+    if (printable_mask(p + i) == 0xFFFFu) return i;
+  }
+  return n;
+}
+
+// Index of the first non-printable byte at or after `i`, or `n`.
+size_t skip_printable(const uint8_t* p, size_t i, size_t n) {
+  for (; i + kTile <= n; i += kTile) {
+    const unsigned bad = ~printable_mask(p + i) & 0xFFFFu;
+    if (bad) return i + static_cast<size_t>(__builtin_ctz(bad));
+  }
+  while (i < n && is_printable(p[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
+void add_prompt_hit(PromptScanResult& result, const PromptSource& from, std::string_view text,
+                    const SensitivityCategory& category) {
+  PromptHit hit;
+  hit.source = from.source;
+  hit.source_label = from.label;
+  hit.source_emoji = from.emoji;
+  hit.prompt = truncate_prompt(text);
+  hit.category = category.name;
+  hit.category_emoji = category.emoji;
+  hit.score = category.weight;
+  hit.reason = category.description;
+  result.flagged.push_back(std::move(hit));
+}
+
+void extract_prompts(std::string_view bytes, const PromptSource& from, PromptScanResult& result,
+                     const ScanDeadline& deadline) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t n = bytes.size();
+  uint32_t candidates = 0;
+  // `done` is where the previous run ended (past its terminating byte); runs
+  // are views into the buffer, nothing is copied until one is a candidate.
+  for (size_t done = 0;;) {
+    const size_t tile = next_printable_tile(p, done, n);
+    if (tile == n) return;  // no run of 31+ bytes is left, let alone a candidate
+    size_t start = tile;
+    while (start > done && is_printable(p[start - 1])) --start;
+    const size_t end = skip_printable(p, tile + kTile, n);
+    if (end == n) return;  // a run that reaches the end of the buffer is never examined
+    done = end + 1;
+    const size_t len = end - start;
+    if (len < kMinCandidateBytes || std::memchr(p + start, ' ', len) == nullptr) continue;
+
+    if (++candidates > kMaxCandidatesPerBuffer) return;
+    if (candidates % kCandidatesPerStopTest == 0 && prompt_scan_should_stop(deadline, result)) return;
+
+    const std::string_view run = bytes.substr(start, len);
+    if (!looks_like_prompt(run)) continue;
+    const SensitivityCategory* category = match_category(lower_case_full(run));
+    if (!category) continue;
+    result.total_prompts_scanned += 1;
+    add_prompt_hit(result, from, run, *category);
+  }
+}
+
+}  // namespace corvane

@@ -1,0 +1,181 @@
+#include "ai_prompts/extract_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "ai_prompts/extract_prompts_reference.h"
+#include "ai_prompts/prompt_test_fixtures.h"
+
+namespace corvane {
+namespace {
+
+using namespace prompt_test;
+
+const PromptSource kFrom{"Claude (Mac app)", "\U0001F4AC", "claude_desktop"};
+const ScanDeadline kFarDeadline{INT64_MAX / 2};
+const ScanDeadline kPassedDeadline{INT64_MIN / 2};
+
+// A run that is a candidate (60 bytes with spaces) but never a prompt.
+const std::string kFiller60 = "x1 " + std::string(57, 'y');
+const std::string kFiller59 = "x1 " + std::string(56, 'y');
+
+std::string candidates_then(const std::string& filler, int count, const std::string& text) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    out += filler;
+    out.push_back('\0');
+  }
+  out += text;
+  out.push_back('\0');
+  return out;
+}
+
+PromptScanResult extract(const std::string& bytes, const ScanDeadline& deadline = kFarDeadline) {
+  PromptScanResult r;
+  extract_prompts(bytes, kFrom, r, deadline);
+  return r;
+}
+
+TEST(ExtractPromptsTest, FindsSensitivePromptsAmongBinaryBytes) {
+  const PromptScanResult r =
+      extract(leveldb_bytes({kDivorcePrompt, kPlainPrompt, "short text", kZoloftPrompt, "{\"key\": \"value\"}"}));
+  ASSERT_EQ(r.flagged.size(), 2u);
+  EXPECT_EQ(r.total_prompts_scanned, 2u);  // only matched texts count
+  EXPECT_EQ(r.total_files_scanned, 0u);
+  const PromptHit& h = r.flagged[0];
+  EXPECT_EQ(h.source, "claude_desktop");
+  EXPECT_EQ(h.source_label, "Claude (Mac app)");
+  EXPECT_EQ(h.source_emoji, "\U0001F4AC");
+  EXPECT_EQ(h.prompt, kDivorcePrompt);  // as found, not lower-cased
+  EXPECT_EQ(h.category, "Legal trouble");
+  EXPECT_EQ(h.category_emoji, "\u2696\uFE0F");
+  EXPECT_EQ(h.score, 8);
+  EXPECT_EQ(h.reason, "Legal-help research \u2014 significant life event.");
+  EXPECT_FALSE(h.project || h.session_id || h.timestamp_unix);
+  EXPECT_EQ(r.flagged[1].category, "Therapy / mental health");
+}
+
+TEST(ExtractPromptsTest, ARunReachingTheBufferEndIsNeverExamined) {
+  EXPECT_TRUE(extract(binary_bytes(10) + kDivorcePrompt).flagged.empty());
+  EXPECT_EQ(extract(binary_bytes(10) + kDivorcePrompt + "\x7F").flagged.size(), 1u);
+  EXPECT_EQ(extract(std::string(kDivorcePrompt) + "\n").flagged.size(), 1u);  // a run may start the buffer
+}
+
+TEST(ExtractPromptsTest, CandidatesNeedSixtyBytesAndASpace) {
+  // 4000 candidates use up the buffer's allowance; runs of 59 bytes do not count.
+  EXPECT_TRUE(extract(candidates_then(kFiller60, 4000, kDivorcePrompt)).flagged.empty());
+  EXPECT_EQ(extract(candidates_then(kFiller60, 3999, kDivorcePrompt)).flagged.size(), 1u);
+  EXPECT_EQ(extract(candidates_then(kFiller59, 4000, kDivorcePrompt)).flagged.size(), 1u);
+  EXPECT_EQ(extract(candidates_then(std::string(80, 'z'), 4000, kDivorcePrompt)).flagged.size(), 1u);
+  // A prompt shorter than 60 bytes is no candidate here.
+  EXPECT_TRUE(extract(leveldb_bytes({"I need a divorce lawyer for my case, what should I do"})).flagged.empty());
+}
+
+TEST(ExtractPromptsTest, The4001stCandidateEndsTheBufferAndEarlierFindingsStay) {
+  std::string bytes = std::string(kCasinoPrompt) + '\0';
+  bytes += candidates_then(kFiller60, 3998, kDivorcePrompt);  // the 4000th candidate
+  bytes += kZoloftPrompt;                                     // the 4001st
+  bytes.push_back('\0');
+  const PromptScanResult r = extract(bytes);
+  ASSERT_EQ(r.flagged.size(), 2u);
+  EXPECT_EQ(r.flagged[0].prompt, kCasinoPrompt);
+  EXPECT_EQ(r.flagged[1].prompt, kDivorcePrompt);
+}
+
+TEST(ExtractPromptsTest, StopRuleIsTestedAtEvery256thCandidateBeforeIt) {
+  // Fewer than 256 candidates: scanned to the end although the deadline passed.
+  EXPECT_EQ(extract(candidates_then(kFiller60, 254, kDivorcePrompt), kPassedDeadline).flagged.size(), 1u);
+  // The 256th candidate is tested first, and the stop leaves it unexamined.
+  EXPECT_TRUE(extract(candidates_then(kFiller60, 255, kDivorcePrompt), kPassedDeadline).flagged.empty());
+  // Findings before the stop stay.
+  std::string bytes = std::string(kCasinoPrompt) + '\0' + candidates_then(kFiller60, 300, kDivorcePrompt);
+  const PromptScanResult r = extract(bytes, kPassedDeadline);
+  ASSERT_EQ(r.flagged.size(), 1u);
+  EXPECT_EQ(r.flagged[0].prompt, kCasinoPrompt);
+
+  // The clock is read once per 256 candidates, not per candidate.
+  ClockPassingAt clock(100);
+  const ScanDeadline deadline = ScanDeadline::after(1000, &clock);
+  extract(candidates_then(kFiller60, 1100, kDivorcePrompt), deadline);
+  EXPECT_EQ(clock.readings, 1 + 1101 / 256);
+}
+
+TEST(ExtractPromptsTest, StopsOnceFlaggedHolds500) {
+  PromptScanResult r;
+  r.flagged.resize(kMaxFlaggedPrompts);
+  extract_prompts(candidates_then(kFiller60, 255, kDivorcePrompt), kFrom, r, kFarDeadline);
+  EXPECT_EQ(r.flagged.size(), kMaxFlaggedPrompts);
+  r.flagged.resize(kMaxFlaggedPrompts - 1);
+  extract_prompts(candidates_then(kFiller60, 255, kDivorcePrompt), kFrom, r, kFarDeadline);
+  EXPECT_EQ(r.flagged.size(), kMaxFlaggedPrompts);  // one short of the cap: the scan goes on
+}
+
+TEST(ExtractPromptsTest, LongRunsAreCutAt280Bytes) {
+  const std::string base = kDivorcePrompt;
+  std::string exact = base;
+  while (exact.size() < 280) exact += " and more";
+  exact.resize(280);
+  const std::string longer = exact + "!";
+  const PromptScanResult r = extract(leveldb_bytes({exact, longer}));
+  ASSERT_EQ(r.flagged.size(), 2u);
+  EXPECT_EQ(r.flagged[0].prompt, exact);
+  EXPECT_EQ(r.flagged[1].prompt, exact + "\u2026");
+}
+
+TEST(ExtractPromptsTest, NonAsciiTextBreaksIntoShortRuns) {
+  std::string utf16;
+  for (char c : std::string(kDivorcePrompt)) {
+    utf16.push_back(c);
+    utf16.push_back('\0');
+  }
+  EXPECT_TRUE(extract(leveldb_bytes({utf16})).flagged.empty());
+  EXPECT_TRUE(extract("").flagged.empty());
+  EXPECT_TRUE(extract(binary_bytes(100000)).flagged.empty());
+}
+
+// The fast scan (whole printable tiles first) finds exactly the runs that a
+// byte-by-byte scan finds, wherever runs start and end relative to the tiles.
+TEST(ExtractPromptsTest, MatchesTheByteByByteScan) {
+  const std::string texts[] = {kDivorcePrompt, kZoloftPrompt, kCreditPrompt, kJobPrompt,
+                               kCasinoPrompt,  kPlainPrompt,  kFiller60,     kFiller59};
+  uint64_t state = 12345;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  size_t found = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int pieces = 1 + static_cast<int>(next() % 40);
+    for (int k = 0; k < pieces; ++k) {
+      switch (next() % 4) {
+        case 0:  // a text, sometimes glued to printable noise on either side
+          bytes += std::string(next() % 3, 'q');
+          bytes += texts[next() % std::size(texts)].substr(0, 20 + next() % 70);
+          break;
+        case 1:  // random bytes
+          for (int j = static_cast<int>(next() % 50); j > 0; --j) bytes.push_back(static_cast<char>(next() & 0xFF));
+          break;
+        case 2:  // a printable stretch with spaces
+          for (int j = static_cast<int>(next() % 90); j > 0; --j) bytes.push_back(" abc.:"[next() % 6]);
+          break;
+        default:  // a terminator
+          bytes.push_back('\0');
+      }
+    }
+    PromptScanResult fast, slow;
+    extract_prompts(bytes, kFrom, fast, kFarDeadline);
+    reference_extract_prompts(bytes, kFrom, slow, kFarDeadline);
+    ASSERT_EQ(fast.flagged, slow.flagged) << "round " << round;
+    ASSERT_EQ(fast.total_prompts_scanned, slow.total_prompts_scanned);
+    found += fast.flagged.size();
+  }
+  EXPECT_GT(found, 100u);  // the inputs do hold prompts
+}
+
+}  // namespace
+}  // namespace corvane
