@@ -1,11 +1,15 @@
 // Fuzzes the classification of one history row: address and title from
 // arbitrary bytes (split at the first newline). Besides not crashing, checks
-// that a hit is well formed, and that the one-pass category matcher agrees
-// with testing the patterns one by one.
+// that a hit is well formed, that the one-pass category matcher agrees with
+// testing the patterns one by one, and that lower-casing gives ICU's bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
 
 #include "sensitivity/categories.h"
 #include "sensitivity/site_key.h"
@@ -27,6 +31,15 @@ const corvane::SensitivityCategory* pattern_by_pattern(std::string_view text) {
   return best;
 }
 
+std::string icu_lower(std::string_view text) {
+  std::string out;
+  icu::StringByteSink<std::string> sink(&out);
+  UErrorCode err = U_ZERO_ERROR;
+  icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr,
+                            err);
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::string lowered = corvane::lower_case_full(input);
+  if (lowered != icu_lower(input)) std::abort();
   if (corvane::match_category(lowered) != pattern_by_pattern(lowered)) std::abort();
   if (corvane::match_category(input) != pattern_by_pattern(input)) std::abort();
   std::string_view trimmed = corvane::trim_white_space(input);

@@ -47,14 +47,20 @@ const SearchEngine* is_search_results_page(const SearchEngine* engine, std::stri
 
 std::optional<std::string> normalize_search_query(std::optional<std::string> value) {
   if (!value) return value;
-  std::string_view trimmed = trim_white_space(*value);
+  const std::string_view trimmed = trim_white_space(*value);
   if (trimmed.empty()) return value;
-  // Only the first few bytes decide; compare them ASCII-lower-cased.
-  std::string head(trimmed.substr(0, 8));
-  for (char& c : head)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  // Compared ASCII-lower-cased, byte by byte.
+  auto begins_with = [&](std::string_view prefix) {
+    if (trimmed.size() < prefix.size()) return false;
+    for (size_t k = 0; k < prefix.size(); ++k) {
+      char c = trimmed[k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != prefix[k]) return false;
+    }
+    return true;
+  };
   for (std::string_view prefix : {"http://", "https://", "ftp://", "//", "www."})
-    if (std::string_view(head).starts_with(prefix)) return std::nullopt;
+    if (begins_with(prefix)) return std::nullopt;
   return value;
 }
 

@@ -3,11 +3,12 @@
 //
 // `lower_case_full` applies the default (locale-independent) full lower-case
 // mapping of every code point, one code point possibly becoming several
-// ("İ" becomes "i" + U+0307), with the final-sigma rule; ASCII-only text takes
-// a byte-wise fast path with the same result. Bytes that are not well-formed
-// UTF-8 are copied unchanged. `trim_white_space` removes code points with the
-// Unicode White_Space property from both ends; it stops at the first byte that
-// does not start a well-formed white-space code point.
+// ("İ" becomes "i" + U+0307), with the final-sigma rule, from ICU's character
+// data; it gives the same bytes as ICU's root-locale lower-casing, and ASCII
+// runs take a byte-wise fast path. Bytes that are not well-formed UTF-8 are
+// copied unchanged. `trim_white_space` removes code points with the Unicode
+// White_Space property from both ends; it stops at the first byte that does
+// not start a well-formed white-space code point.
 #pragma once
 
 #include <string>
