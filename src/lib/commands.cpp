@@ -7,6 +7,7 @@
 #include "chromium/browser_scan.h"
 #include "chromium/privacy_score.h"
 #include "chromium/scan_records_json.h"
+#include "sensitivity/history_run.h"
 
 namespace corvane {
 
@@ -18,6 +19,9 @@ CommandTable builtin_commands() {
   t.classify_ai_prompts = classify_ai_prompts;
   t.estimate_ai_cache_size = estimate_ai_cache_size_answer;
   t.clear_ai_caches = clear_ai_caches_answer;
+  t.classify_history = [](std::shared_ptr<AppHandle> app, std::optional<uint32_t> top_n) -> Answer {
+    return write_classify_result(classify_history_blocking(app.get(), top_n));
+  };
   return t;
 }
 

@@ -1,5 +1,8 @@
 #include "sensitivity/categories.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace corvane {
@@ -154,37 +157,63 @@ inline bool bounded_as_word(sv text, size_t pos, size_t len) {
   return end == text.size() || !is_word_byte(static_cast<unsigned char>(text[end]));
 }
 
-// The matcher's index: every pattern keyed by its first two bytes. A pass
-// over the text looks each byte pair up in a bit set and compares only the
-// few patterns that start with that pair, so one text costs one pass instead
-// of one search per pattern. The index is built at compile time and never
-// changes.
+// The matcher's index: every pattern filed under its first byte, and a bit
+// set over a hash of each pattern's first three bytes. A pass over the text
+// hashes the three bytes at each position and compares patterns only where
+// the bit is set, so one text costs one pass instead of one search per
+// pattern. Built at compile time; never changes.
 constexpr size_t kPatternTotal = [] {
   size_t n = 0;
   for (const SensitivityCategory& c : SENSITIVITY_CATEGORIES) n += c.patterns.size();
   return n;
 }();
 
+constexpr size_t kShortestPattern = [] {
+  size_t n = SIZE_MAX;
+  for (const SensitivityCategory& c : SENSITIVITY_CATEGORIES)
+    for (sv p : c.patterns) n = std::min(n, p.size());
+  return n;
+}();
+static_assert(kShortestPattern >= 3, "the index keys patterns by their first three bytes");
+
 struct IndexEntry {
-  uint16_t pair = 0;  // first byte << 8 | second byte
+  uint32_t head = 0;  // the first three bytes, packed
   uint8_t row = 0;
   bool whole_word = false;
   sv pattern;
 };
 
-constexpr uint16_t byte_pair(unsigned char a, unsigned char b) { return static_cast<uint16_t>(a << 8 | b); }
+// A 16-bit hash of three bytes packed as a | b << 8 | c << 16.
+constexpr uint32_t head_hash(uint32_t packed) { return (packed * 0x9E3779B1u) >> 16; }
 
+constexpr uint32_t pack3(unsigned char a, unsigned char b, unsigned char c) {
+  return uint32_t{a} | uint32_t{b} << 8 | uint32_t{c} << 16;
+}
+
+// The three bytes at `p`, packed; reads four when `four_readable` (one load
+// on little-endian machines).
+inline uint32_t head_at(const unsigned char* p, bool four_readable) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (four_readable) {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      return v & 0xFFFFFFu;
+    }
+  }
+  return pack3(p[0], p[1], p[2]);
+}
+
+// Index entries sorted (stably) by first byte.
 constexpr std::array<IndexEntry, kPatternTotal> kIndex = [] {
   std::array<IndexEntry, kPatternTotal> a{};
   size_t n = 0;
   for (size_t row = 0; row < SENSITIVITY_CATEGORIES.size(); ++row) {
     for (sv p : SENSITIVITY_CATEGORIES[row].patterns) {
-      // Every pattern has at least two bytes; a shorter one would make this throw at compile time.
-      if (p.size() < 2) throw "pattern shorter than two bytes";
-      IndexEntry e{byte_pair(static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1])),
+      IndexEntry e{pack3(static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]),
+                         static_cast<unsigned char>(p[2])),
                    static_cast<uint8_t>(row), !has_separator(p), p};
       size_t i = n++;
-      while (i > 0 && a[i - 1].pair > e.pair) {  // insertion sort: stable, by pair
+      while (i > 0 && static_cast<unsigned char>(a[i - 1].pattern[0]) > static_cast<unsigned char>(p[0])) {
         a[i] = a[i - 1];
         --i;
       }
@@ -194,21 +223,24 @@ constexpr std::array<IndexEntry, kPatternTotal> kIndex = [] {
   return a;
 }();
 
-// kFirstByteStart[b] .. kFirstByteStart[b + 1]: the index entries whose
-// pattern starts with byte b.
+// kFirstByteStart[b] .. kFirstByteStart[b + 1]: the entries whose pattern
+// starts with byte b.
 constexpr std::array<uint16_t, 257> kFirstByteStart = [] {
   std::array<uint16_t, 257> s{};
   size_t k = 0;
   for (size_t b = 0; b <= 256; ++b) {
-    while (k < kIndex.size() && (kIndex[k].pair >> 8) < b) ++k;
+    while (k < kIndex.size() && static_cast<unsigned char>(kIndex[k].pattern[0]) < b) ++k;
     s[b] = static_cast<uint16_t>(k);
   }
   return s;
 }();
 
-constexpr std::array<uint64_t, 1024> kPairBits = [] {
+constexpr std::array<uint64_t, 1024> kHeadBits = [] {
   std::array<uint64_t, 1024> bits{};
-  for (const IndexEntry& e : kIndex) bits[e.pair >> 6] |= uint64_t{1} << (e.pair & 63);
+  for (const IndexEntry& e : kIndex) {
+    uint32_t h = head_hash(e.head);
+    bits[h >> 6] |= uint64_t{1} << (h & 63);
+  }
   return bits;
 }();
 
@@ -235,18 +267,15 @@ const SensitivityCategory* match_category(sv text) {
   uint32_t hit = 0;
   const size_t n = text.size();
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = 0; i + 1 < n; ++i) {
-    const uint16_t pair = byte_pair(t[i], t[i + 1]);
-    if (!((kPairBits[pair >> 6] >> (pair & 63)) & 1)) continue;
+  for (size_t i = 0; i + kShortestPattern <= n; ++i) {
+    const uint32_t head = head_at(t + i, i + 4 <= n);
+    const uint32_t h = head_hash(head);
+    if (!((kHeadBits[h >> 6] >> (h & 63)) & 1)) continue;
     for (size_t k = kFirstByteStart[t[i]], end = kFirstByteStart[t[i] + 1]; k < end; ++k) {
       const IndexEntry& e = kIndex[k];
-      if (e.pair != pair) {
-        if (e.pair > pair) break;
-        continue;
-      }
-      if (hit & (uint32_t{1} << e.row)) continue;
       const size_t len = e.pattern.size();
-      if (len > n - i || std::memcmp(t + i + 2, e.pattern.data() + 2, len - 2) != 0) continue;
+      if (e.head != head || len > n - i || (hit & (uint32_t{1} << e.row))) continue;
+      if (std::memcmp(t + i + 3, e.pattern.data() + 3, len - 3) != 0) continue;
       if (e.whole_word && !bounded_as_word(text, i, len)) continue;
       hit |= uint32_t{1} << e.row;
     }

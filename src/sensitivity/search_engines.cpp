@@ -9,8 +9,8 @@ namespace {
 enum Engine : size_t { kGoogle, kBing, kDuckDuckGo, kBrave, kYahoo, kYouTube, kAmazon, kReddit, kTwitter, kX };
 
 bool ends_with_subdomain_of(std::string_view host, std::string_view engine_host) {
-  return host.size() > engine_host.size() && host.ends_with(engine_host) &&
-         host[host.size() - engine_host.size() - 1] == '.';
+  return host.size() > engine_host.size() && host[host.size() - engine_host.size() - 1] == '.' &&
+         host.ends_with(engine_host);
 }
 
 bool is_host(std::string_view host, Engine e) { return host == SEARCH_ENGINES[e].engine_host; }
@@ -31,8 +31,11 @@ bool results_path(std::string_view host, std::string_view path) {
 }  // namespace
 
 const SearchEngine* find_search_engine(std::string_view host) {
-  for (const SearchEngine& e : SEARCH_ENGINES)
+  for (const SearchEngine& e : SEARCH_ENGINES) {
+    // A host that ends in another byte can neither be nor end with this one.
+    if (host.empty() || host.back() != e.engine_host.back()) continue;
     if (host == e.engine_host || ends_with_subdomain_of(host, e.engine_host)) return &e;
+  }
   return nullptr;
 }
 
@@ -44,14 +47,20 @@ const SearchEngine* is_search_results_page(const SearchEngine* engine, std::stri
 
 std::optional<std::string> normalize_search_query(std::optional<std::string> value) {
   if (!value) return value;
-  std::string_view trimmed = trim_white_space(*value);
+  const std::string_view trimmed = trim_white_space(*value);
   if (trimmed.empty()) return value;
-  // Only the first few bytes decide; compare them ASCII-lower-cased.
-  std::string head(trimmed.substr(0, 8));
-  for (char& c : head)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  // Compared ASCII-lower-cased, byte by byte.
+  auto begins_with = [&](std::string_view prefix) {
+    if (trimmed.size() < prefix.size()) return false;
+    for (size_t k = 0; k < prefix.size(); ++k) {
+      char c = trimmed[k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != prefix[k]) return false;
+    }
+    return true;
+  };
   for (std::string_view prefix : {"http://", "https://", "ftp://", "//", "www."})
-    if (std::string_view(head).starts_with(prefix)) return std::nullopt;
+    if (begins_with(prefix)) return std::nullopt;
   return value;
 }
 

@@ -23,4 +23,7 @@ std::string_view strip_www(std::string_view host);
 
 std::string registrable_domain(std::string_view host);
 
+// The same key as a view into `host` (the key is always a suffix of it).
+std::string_view registrable_domain_of(std::string_view host);
+
 }  // namespace corvane
