@@ -1,6 +1,7 @@
 #include "url/url.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -412,6 +413,23 @@ class Parser {
 
 bool is_c0_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
+enum class HostByte : std::uint8_t { kOther, kPlain, kUpper };
+
+// Letters, digits, ".", "-" and "_": host bytes that the domain mapping
+// only lower-cases.
+constexpr std::array<HostByte, 256> build_host_bytes() {
+  std::array<HostByte, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    if ((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '.' || b == '-' || b == '_') {
+      t[b] = HostByte::kPlain;
+    } else if (b >= 'A' && b <= 'Z') {
+      t[b] = HostByte::kUpper;
+    }
+  }
+  return t;
+}
+constexpr std::array<HostByte, 256> kHostBytes = build_host_bytes();
+
 // The fast path for the addresses a browser history is mostly made of:
 // "http(s)://host[:port][/path][?query][#fragment]" (also ws, wss, ftp) with
 // a lower-case scheme, no credentials, an ASCII host of letters, digits, "-",
@@ -431,28 +449,25 @@ class SimpleSpecialParser {
     std::size_t p = 0;
     if (!take_scheme(default_port_value, p)) return false;
 
-    // Authority: up to the first "/", "?", "#" or "\" (the last only sends
-    // the input to the general parser).
+    // Host: simple host bytes up to ":", "/", "?", "#" or the end (any other
+    // byte, "\" and "@" among them, sends the input to the general parser).
     std::size_t end = p;
-    std::size_t colon = std::string_view::npos;
-    for (; end < in_.size(); ++end) {
-      const char c = in_[end];
-      if (c == '/' || c == '?' || c == '#') break;
-      if (colon != std::string_view::npos) {
-        if (!is_digit(c)) return false;  // the port
-      } else if (c == ':') {
-        colon = end;
-      } else if (!is_simple_host_byte(c)) {
-        return false;
-      }
+    bool upper = false;
+    while (end < in_.size()) {
+      const HostByte kind = kHostBytes[static_cast<unsigned char>(in_[end])];
+      if (kind == HostByte::kOther) break;
+      upper |= kind == HostByte::kUpper;
+      ++end;
     }
-    const std::size_t host_end = colon == std::string_view::npos ? end : colon;
-    if (!take_host(in_.substr(p, host_end - p))) return false;
-    if (colon == std::string_view::npos) {
+    if (!take_host(in_.substr(p, end - p), upper)) return false;
+    if (end < in_.size() && in_[end] == ':') {
+      const std::size_t digits = ++end;
+      while (end < in_.size() && is_digit(in_[end])) ++end;
+      if (!take_port(in_.substr(digits, end - digits), default_port_value)) return false;
+    } else {
       url_.port.reset();
-    } else if (!take_port(in_.substr(colon + 1, end - colon - 1), default_port_value)) {
-      return false;
     }
+    if (end < in_.size() && in_[end] != '/' && in_[end] != '?' && in_[end] != '#') return false;
 
     // Path: "/" alone when the authority is followed by "?", "#" or nothing.
     p = end;
@@ -492,10 +507,6 @@ class SimpleSpecialParser {
     }
   }
 
-  static bool is_simple_host_byte(char c) {
-    return (c >= 'a' && c <= 'z') || is_digit(c) || c == '.' || c == '-' || c == '_' || (c >= 'A' && c <= 'Z');
-  }
-
   // A lower-case special scheme other than file, then "://" and a byte
   // that is not another slash.
   bool take_scheme(std::uint16_t& default_port_value, std::size_t& p) {
@@ -520,14 +531,17 @@ class SimpleSpecialParser {
     return true;
   }
 
-  // `text` holds only simple host bytes.
-  bool take_host(std::string_view text) {
+  // `text` holds only simple host bytes, upper-case letters among them when
+  // `upper`.
+  bool take_host(std::string_view text, bool upper) {
     if (text.empty() || has_ace_label(text) || ends_in_number(text)) return false;
     engage(url_.host);
     std::string& host = *url_.host;
     host.assign(text);
-    for (char& c : host) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (upper) {
+      for (char& c : host) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
     }
     return true;
   }
