@@ -30,21 +30,6 @@ const UIDNA* uts46() {
   return instance;
 }
 
-bool has_ace_label(std::string_view domain) {
-  std::size_t start = 0;
-  while (start <= domain.size()) {
-    if (domain.size() - start >= 4 && (domain[start] == 'x' || domain[start] == 'X') &&
-        (domain[start + 1] == 'n' || domain[start + 1] == 'N') && domain[start + 2] == '-' &&
-        domain[start + 3] == '-') {
-      return true;
-    }
-    const std::size_t dot = domain.find('.', start);
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
-  }
-  return false;
-}
-
 bool is_ascii(std::string_view s) {
   for (char c : s) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -90,6 +75,21 @@ std::optional<std::string> icu_to_ascii(std::string_view domain) {
 }
 
 }  // namespace
+
+bool has_ace_label(std::string_view domain) {
+  std::size_t start = 0;
+  while (start <= domain.size()) {
+    if (domain.size() - start >= 4 && (domain[start] == 'x' || domain[start] == 'X') &&
+        (domain[start + 1] == 'n' || domain[start + 1] == 'N') && domain[start + 2] == '-' &&
+        domain[start + 3] == '-') {
+      return true;
+    }
+    const std::size_t dot = domain.find('.', start);
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return false;
+}
 
 bool is_forbidden_host_byte(unsigned char b) {
   switch (b) {

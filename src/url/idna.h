@@ -21,6 +21,9 @@ namespace corvane::url {
 // contains a forbidden domain code point. Thread-safe.
 std::optional<std::string> domain_to_ascii(std::string_view domain);
 
+// True when some label of `domain` starts with "xn--" (any case).
+bool has_ace_label(std::string_view domain);
+
 // Forbidden in any host: NUL, TAB, LF, CR, space # / : < > ? @ [ \ ] ^ |
 bool is_forbidden_host_byte(unsigned char b);
 

@@ -75,13 +75,22 @@ bool in_encode_set(unsigned char byte, EncodeSet set) {
 
 void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set) {
   const std::uint8_t bit = bit_of(set);
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if ((kTable[b] & bit) == 0) continue;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  out.reserve(out.size() + n);
+  std::size_t run = 0;  // start of the pending run of bytes kept as they are
+  std::size_t i = 0;
+  for (;;) {
+    // Most bytes need no encoding: skip four at a time, then find the one
+    // that stopped the skip (or the end).
+    while (i + 4 <= n && ((kTable[b[i]] | kTable[b[i + 1]] | kTable[b[i + 2]] | kTable[b[i + 3]]) & bit) == 0) {
+      i += 4;
+    }
+    while (i < n && (kTable[b[i]] & bit) == 0) ++i;
+    if (i == n) break;
     out.append(bytes.substr(run, i - run));
-    append_percent_encoded(out, b, set);
-    run = i + 1;
+    append_percent_encoded(out, b[i], set);
+    run = ++i;
   }
   out.append(bytes.substr(run));
 }

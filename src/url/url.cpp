@@ -1,8 +1,13 @@
 #include "url/url.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "url/host.h"
+#include "url/idna.h"
+#include "url/ip_address.h"
 #include "url/percent_encoding.h"
 #include "platform/utf8.h"
 
@@ -408,6 +413,212 @@ class Parser {
 
 bool is_c0_or_space(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
+enum class HostByte : std::uint8_t { kOther, kPlain, kUpper };
+
+// Letters, digits, ".", "-" and "_": host bytes that the domain mapping
+// only lower-cases.
+constexpr std::array<HostByte, 256> build_host_bytes() {
+  std::array<HostByte, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    if ((b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '.' || b == '-' || b == '_') {
+      t[b] = HostByte::kPlain;
+    } else if (b >= 'A' && b <= 'Z') {
+      t[b] = HostByte::kUpper;
+    }
+  }
+  return t;
+}
+constexpr std::array<HostByte, 256> kHostBytes = build_host_bytes();
+
+// The fast path for the addresses a browser history is mostly made of:
+// "http(s)://host[:port][/path][?query][#fragment]" (also ws, wss, ftp) with
+// a lower-case scheme, no credentials, an ASCII host of letters, digits, "-",
+// "." and "_" that has no "xn--" label and does not end in a number, and a
+// path without "\" or "." / ".." segments. For such input every state of the
+// general parser reduces to: host lower-cased (all of the domain mapping for
+// these bytes), path, query and fragment each percent-encoded in one piece
+// ("/" is in no encode set, so encoding the segments one by one gives the
+// same bytes). Anything else returns false before the result is complete,
+// and the caller runs the general parser, which also gives every failure.
+class SimpleSpecialParser {
+ public:
+  SimpleSpecialParser(std::string_view in, Url& url) : in_(in), url_(url) {}
+
+  bool run() {
+    std::uint16_t default_port_value = 0;
+    std::size_t p = 0;
+    if (!take_scheme(default_port_value, p)) return false;
+
+    // Host: simple host bytes up to ":", "/", "?", "#" or the end (any other
+    // byte, "\" and "@" among them, sends the input to the general parser).
+    std::size_t end = p;
+    bool upper = false;
+    while (end < in_.size()) {
+      const HostByte kind = kHostBytes[static_cast<unsigned char>(in_[end])];
+      if (kind == HostByte::kOther) break;
+      upper |= kind == HostByte::kUpper;
+      ++end;
+    }
+    if (!take_host(in_.substr(p, end - p), upper)) return false;
+    if (end < in_.size() && in_[end] == ':') {
+      const std::size_t digits = ++end;
+      while (end < in_.size() && is_digit(in_[end])) ++end;
+      if (!take_port(in_.substr(digits, end - digits), default_port_value)) return false;
+    } else {
+      url_.port.reset();
+    }
+    if (end < in_.size() && in_[end] != '/' && in_[end] != '?' && in_[end] != '#') return false;
+
+    // Path: "/" alone when the authority is followed by "?", "#" or nothing.
+    p = end;
+    std::size_t fragment_start = in_.find('#', p);
+    if (fragment_start == std::string_view::npos) fragment_start = in_.size();
+    const std::size_t path_end = std::min(in_.find('?', p), fragment_start);
+    if (!take_path(in_.substr(p, path_end - p))) return false;
+    p = path_end;
+
+    if (p < in_.size() && in_[p] == '?') {
+      const std::size_t query_end = fragment_start;
+      engage(url_.query);
+      append_percent_encoded(*url_.query, in_.substr(p + 1, query_end - p - 1), EncodeSet::kSpecialQuery);
+      p = query_end;
+    } else {
+      url_.query.reset();
+    }
+    if (p < in_.size()) {  // in_[p] == '#'
+      engage(url_.fragment);
+      append_percent_encoded(*url_.fragment, in_.substr(p + 1), EncodeSet::kFragment);
+    } else {
+      url_.fragment.reset();
+    }
+    url_.username.clear();
+    url_.password.clear();
+    url_.opaque_path = false;
+    return true;
+  }
+
+ private:
+  // Empties an optional string, keeping its storage when it has one.
+  static void engage(std::optional<std::string>& s) {
+    if (s) {
+      s->clear();
+    } else {
+      s.emplace();
+    }
+  }
+
+  // A lower-case special scheme other than file, then "://" and a byte
+  // that is not another slash.
+  bool take_scheme(std::uint16_t& default_port_value, std::size_t& p) {
+    const std::size_t colon = in_.find(':');
+    if (colon == std::string_view::npos || colon > 5) return false;
+    const std::string_view scheme = in_.substr(0, colon);
+    if (scheme == "https" || scheme == "wss") {
+      default_port_value = 443;
+    } else if (scheme == "http" || scheme == "ws") {
+      default_port_value = 80;
+    } else if (scheme == "ftp") {
+      default_port_value = 21;
+    } else {
+      return false;
+    }
+    if (in_.size() < colon + 4 || in_[colon + 1] != '/' || in_[colon + 2] != '/' || in_[colon + 3] == '/' ||
+        in_[colon + 3] == '\\') {
+      return false;
+    }
+    url_.scheme.assign(scheme);
+    p = colon + 3;
+    return true;
+  }
+
+  // `text` holds only simple host bytes, upper-case letters among them when
+  // `upper`.
+  bool take_host(std::string_view text, bool upper) {
+    if (text.empty() || has_ace_label(text) || ends_in_number(text)) return false;
+    engage(url_.host);
+    std::string& host = *url_.host;
+    host.assign(text);
+    if (upper) {
+      for (char& c : host) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
+    }
+    return true;
+  }
+
+  // `digits` holds only digits; an empty port is no port.
+  bool take_port(std::string_view digits, std::uint16_t default_port_value) {
+    std::uint32_t value = 0;
+    for (char d : digits) {
+      value = value * 10 + static_cast<std::uint32_t>(d - '0');
+      if (value > 65535) return false;
+    }
+    if (digits.empty() || value == default_port_value) {
+      url_.port.reset();
+    } else {
+      url_.port = static_cast<std::uint16_t>(value);
+    }
+    return true;
+  }
+
+  // `text` is empty or starts with "/" and holds no "?" or "#".
+  bool take_path(std::string_view text) {
+    url_.path.clear();
+    if (text.empty()) {
+      url_.path.push_back('/');
+      return true;
+    }
+    if (text.find('\\') != std::string_view::npos) return false;
+    // A segment that starts with "." or "%2e" may be a dot segment.
+    for (std::size_t slash = 0; slash != std::string_view::npos; slash = text.find('/', slash + 1)) {
+      const std::string_view rest = text.substr(slash + 1);
+      if (!rest.empty() &&
+          (rest[0] == '.' || (rest.size() >= 3 && rest[0] == '%' && rest[1] == '2' && (rest[2] | 0x20) == 'e'))) {
+        return false;
+      }
+    }
+    append_percent_encoded(url_.path, text, EncodeSet::kPath);
+    return true;
+  }
+
+  std::string_view in_;
+  Url& url_;
+};
+
+// False when every byte of `s` is in 0x20..0x7F, eight bytes at a time; the
+// common case needs no UTF-8 repair and holds no tab or newline. May be true
+// for such input too (then only the exact checks are run for nothing).
+bool may_have_control_or_non_ascii(std::string_view s) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  std::uint64_t flags = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    // High bit of a byte set when it is >= 0x80, or (Mycroft's test) when a
+    // byte is below 0x20.
+    flags |= w | ((w - kOnes * 0x20) & ~w);
+  }
+  bool tail = false;
+  for (; i < s.size(); ++i) tail |= static_cast<unsigned char>(s[i]) < 0x20 || static_cast<unsigned char>(s[i]) >= 0x80;
+  return tail || (flags & kHighs) != 0;
+}
+
+bool has_non_ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+bool has_tab_or_newline(std::string_view s) {
+  for (char c : s) {
+    if (c == '\t' || c == '\n' || c == '\r') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool is_special_scheme(std::string_view scheme) {
@@ -416,24 +627,28 @@ bool is_special_scheme(std::string_view scheme) {
 }
 
 bool parse_into(std::string_view input, Url& out) {
-  reset(out);
   std::string repaired;
-  if (!is_valid_utf8(input)) {
-    append_utf8_repaired(repaired, input);
-    input = repaired;
-  }
-  while (!input.empty() && is_c0_or_space(input.front())) input.remove_prefix(1);
-  while (!input.empty() && is_c0_or_space(input.back())) input.remove_suffix(1);
-  bool has_tab_or_newline = false;
-  for (char c : input) has_tab_or_newline |= c == '\t' || c == '\n' || c == '\r';
   std::string cleaned;
-  if (has_tab_or_newline) {
-    cleaned.reserve(input.size());
-    for (char c : input) {
-      if (c != '\t' && c != '\n' && c != '\r') cleaned.push_back(c);
+  if (may_have_control_or_non_ascii(input)) {
+    if (has_non_ascii(input) && !is_valid_utf8(input)) {
+      append_utf8_repaired(repaired, input);
+      input = repaired;
     }
-    input = cleaned;
+    while (!input.empty() && is_c0_or_space(input.front())) input.remove_prefix(1);
+    while (!input.empty() && is_c0_or_space(input.back())) input.remove_suffix(1);
+    if (has_tab_or_newline(input)) {
+      cleaned.reserve(input.size());
+      for (char c : input) {
+        if (c != '\t' && c != '\n' && c != '\r') cleaned.push_back(c);
+      }
+      input = cleaned;
+    }
+  } else {
+    while (!input.empty() && input.front() == ' ') input.remove_prefix(1);
+    while (!input.empty() && input.back() == ' ') input.remove_suffix(1);
   }
+  if (SimpleSpecialParser(input, out).run()) return true;
+  reset(out);
   return Parser(input, out).run();
 }
 

@@ -10,7 +10,8 @@
 // Every component is stored in its serialised, percent-encoded form, so the
 // accessors below only concatenate. Relative references and malformed URLs
 // (missing or invalid host, bad port, ...) fail with nullopt / false.
-// Pure and thread-safe; no regex, no streams.
+// Plain web addresses ("https://host/path?query") take a shorter route with
+// the same results. Pure and thread-safe; no regex, no streams.
 
 #pragma once
 

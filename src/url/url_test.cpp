@@ -309,6 +309,59 @@ TEST(UrlParse, ParseIntoReusesAndResetsTheRecord) {
   EXPECT_EQ(href(url), "file:///C:/x");
 }
 
+TEST(UrlParse, PlainWebAddresses) {
+  // The shapes most history entries have, and the ones just beside them that
+  // need the full rules (dot segments, IPv4, "xn--" labels, backslashes).
+  expect_parses({
+      {"https://www.example.com/articles/12/slug?ref=home&utm_source=feed", "https://www.example.com/articles/12/slug?ref=home&utm_source=feed"},
+      {"https://WWW.Example.COM", "https://www.example.com/"},
+      {"http://h?q", "http://h/?q"},
+      {"http://h#f", "http://h/#f"},
+      {"http://h:80/", "http://h/"},
+      {"http://h:/", "http://h/"},
+      {"https://h:0443/x", "https://h/x"},
+      {"ws://h:443/", "ws://h:443/"},
+      {"ftp://h:21", "ftp://h/"},
+      {"http://h:65535/", "http://h:65535/"},
+      {"http://h:65536/", nullptr},
+      {"http://h:8o/", nullptr},
+      {"http://h:1:2/", nullptr},
+      {"http://:80/", nullptr},
+      {"http://a_b.c-d/", "http://a_b.c-d/"},
+      {"http://h//x//", "http://h//x//"},
+      {"http://h/a/./b/../c", "http://h/a/c"},
+      {"http://h/a/%2E%2e/c", "http://h/c"},
+      {"http://h/.well-known/x", "http://h/.well-known/x"},
+      {"http://h/%2ex/y", "http://h/%2ex/y"},
+      {"http://h/a\\b", "http://h/a/b"},
+      {"http://h\\a", "http://h/a"},
+      {"http:///h/", "http://h/"},
+      {"http://1.2.3.4/", "http://1.2.3.4/"},
+      {"http://h.0x10/", nullptr},
+      {"http://XN--NXASMQ6B.com/", "http://xn--nxasmq6b.com/"},
+      {"http://xn--a.com/", nullptr},
+      {"http://h/p a\"<>^`{}?q a'\"<>#f a\"<>`", "http://h/p%20a%22%3C%3E%5E%60%7B%7D?q%20a%27%22%3C%3E#f%20a%22%3C%3E%60"},
+      {"https://h/m\xC3\xBCnchen?\xC3\xA4#\xC3\xB6", "https://h/m%C3%BCnchen?%C3%A4#%C3%B6"},
+      {"  https://h/x  ", "https://h/x"},
+      {"HTTPS://h/", "https://h/"},
+  });
+}
+
+TEST(UrlParse, ParseIntoLeavesNothingOfTheLastUrl) {
+  const char* inputs[] = {
+      "https://u:p@h:81/a?q#f", "https://h/x", "http://h:8080", "http://h/?", "http://h/#", "mailto:x",
+      "https://h/a?b", "ws://h/#f", "file:///C:/x", "http://[::1]:81/", "https://h/p?q#f",
+  };
+  for (const char* first : inputs) {
+    for (const char* second : inputs) {
+      Url url;
+      ASSERT_TRUE(parse_into(first, url));
+      ASSERT_TRUE(parse_into(second, url));
+      EXPECT_EQ(url, *parse(second)) << first << " then " << second;
+    }
+  }
+}
+
 TEST(UrlParse, SerialisationParsesBackToItself) {
   const char* inputs[] = {
       "HTTP://u:p@EXAMPLE.com:80/a/../b/./c?q= 1#f g", "foo:/..//x", "foo://h/a\\b?c#d", "mailto:a b ?q",
