@@ -6,7 +6,7 @@
 // Paths come from the environment that ctest sets (CORVANE_BIN,
 // CORVANE_INVOKE, XTOOL, ARTIFACTS_DIR); they default to the build/ folder beside e2e/.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -38,12 +38,17 @@ export async function waitFor(probe, { timeoutMs = 10000, intervalMs = 50, what 
 }
 
 // Runs one command headless (build/corvane-invoke) in `env`: its answer and
-// the "scan-progress" events it sent.
+// the "scan-progress" events it sent. A rejection throws, with the
+// rejection's text in the error's `stderr`.
 export function invokeHeadless(env, cmd, args = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'corvane-invoke-'));
   try {
     const events = join(dir, 'events.jsonl');
-    const answer = execFileSync(invokeBinary, [cmd, JSON.stringify(args), '--events', events], { env, encoding: 'utf8' });
+    const answer = execFileSync(invokeBinary, [cmd, JSON.stringify(args), '--events', events], {
+      env,
+      encoding: 'utf8',
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
     const lines = readFileSync(events, 'utf8').split('\n').filter(Boolean);
     return { answer: JSON.parse(answer), events: lines.map((l) => JSON.parse(l)) };
   } finally {
@@ -230,6 +235,15 @@ export async function startSession(env, { args = ['--automation'], browserName =
       await driverExit;
     },
   };
+}
+
+// Saves a screenshot of the page as `name` in the artifacts folder and
+// returns the PNG bytes.
+export async function saveScreenshot(driver, name) {
+  const png = Buffer.from(await driver.takeScreenshot(), 'base64');
+  mkdirSync(artifactsDir, { recursive: true });
+  writeFileSync(join(artifactsDir, name), png);
+  return png;
 }
 
 // Calls the native channel from the page; resolves with ["ok", value] or
