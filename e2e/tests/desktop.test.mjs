@@ -24,19 +24,32 @@ const trayMenu = () => xtool('menu', 'corvane');
 async function openTrayMenu() {
   xtool('tray-click', TRAY_ID, '3');
   await waitFor(() => trayMenu() !== 'absent', { what: 'the tray menu' });
-  // The menu takes keys once it has grabbed the keyboard, just after showing.
-  await sleep(150);
+  // The menu takes keys once it has grabbed the keyboard, just after showing;
+  // on a busy machine that can take a while.
+  await sleep(400);
 }
 
-// Opens the tray menu and picks an entry with the keyboard.
-async function chooseFromTrayMenu(keys) {
-  await openTrayMenu();
-  for (const key of keys) {
-    xtool('key', key);
-    await sleep(100);
+// Opens the tray menu, picks an entry with the keyboard and waits for
+// `done()`. A key sent before the menu grabbed the keyboard is lost, so the
+// whole choice is tried again (up to three times) when nothing happened.
+async function chooseFromTrayMenu(keys, done, what) {
+  for (let attempt = 1; ; attempt++) {
+    await openTrayMenu();
+    for (const key of keys) {
+      xtool('key', key);
+      await sleep(150);
+    }
+    xtool('key', 'Return');
+    await sleep(200);
+    if (trayMenu() !== 'absent') xtool('key', 'Escape');
+    await waitFor(() => trayMenu() === 'absent', { what: 'the tray menu to close' });
+    const ok = await waitFor(done, { timeoutMs: 5000, what }).then(
+      () => true,
+      () => false,
+    );
+    if (ok) return;
+    if (attempt === 3) assert.fail(`${what}: nothing happened after three tries`);
   }
-  xtool('key', 'Return');
-  await waitFor(() => trayMenu() === 'absent', { what: 'the tray menu to close' });
 }
 
 describe('window and tray', () => {
@@ -116,13 +129,12 @@ describe('window and tray', () => {
     await waitFor(() => trayMenu() === 'absent', { what: 'the tray menu to close' });
     assert.equal(windowState().state, 'hidden');
     // Entries: Show Corvane, Run new scan, separator, Quit Corvane.
-    await chooseFromTrayMenu(['Down', 'Down']);
-    await waitFor(() => windowState().state === 'viewable', { what: 'the window to come back' });
+    await chooseFromTrayMenu(['Down', 'Down'], () => windowState().state === 'viewable', 'the window to come back');
     assert.ok(app.alive());
   });
 
   it('"Quit Corvane" ends the process with exit code 0', async () => {
-    await chooseFromTrayMenu(['Up']);
+    await chooseFromTrayMenu(['Up'], () => !app.alive(), 'the process to end');
     const code = await Promise.race([app.exit, sleep(10000).then(() => 'still running')]);
     assert.equal(code, 0, app.stderr());
     await waitFor(() => trayIcon() === 'absent', { what: 'the tray icon to go' });
