@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "lib/shell/run.h"
 #include "lib/shell/tray_events.h"
@@ -95,6 +96,19 @@ TEST(ContextThread, AThrowingBuilderIsAFailure) {
   ASSERT_FALSE(ctx.ok());
   EXPECT_EQ(ctx.error(), "creating the generated application context panicked");
   EXPECT_NE(err.find("boom"), std::string::npos);
+}
+
+// An exception escaping a callback of the event loop reaches std::terminate
+// (it cannot unwind through the toolkit's C frames); the process must still
+// end with the start-up failure code and a report, not abort.
+TEST(ContextThreadDeathTest, AnUncaughtExceptionExitsWith101) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        exit_on_uncaught_exception();
+        std::thread([] { throw std::runtime_error("escaped the loop"); }).join();
+      },
+      testing::ExitedWithCode(kStartupFailureExit), "panicked: escaped the loop");
 }
 
 TEST(TrayRules, Menu) {

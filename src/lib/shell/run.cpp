@@ -63,7 +63,28 @@ Result<std::unique_ptr<AppContext>> build_context_on_thread(std::function<AppCon
   return std::move(job.result);
 }
 
+void exit_on_uncaught_exception() {
+  std::set_terminate([] {
+    // An exception that escapes a toolkit callback cannot unwind through the
+    // C frames of the loop and ends here: report it and leave with the
+    // start-up failure code instead of aborting.
+    std::string what = "unknown exception";
+    if (std::exception_ptr current = std::current_exception()) {
+      try {
+        std::rethrow_exception(current);
+      } catch (const std::exception& e) {
+        what = e.what();
+      } catch (...) {
+      }
+    }
+    std::fprintf(stderr, "thread 'main' panicked: %s\n", what.c_str());
+    std::fflush(nullptr);
+    _exit(kStartupFailureExit);
+  });
+}
+
 void run(int argc, char** argv) {
+  exit_on_uncaught_exception();
   ShellOptions options;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
@@ -88,12 +109,14 @@ void run(int argc, char** argv) {
         G_PRIORITY_HIGH_IDLE,
         [](gpointer data) -> gboolean {
           auto* shell = static_cast<Shell*>(data);
+          // A failure the set-up returns is the set-up's error; one it
+          // throws (no default icon) is a panic of its own, reported as is.
           std::string cause;
           try {
             auto tray = shell->setup_tray();
             if (!tray.ok()) cause = tray.error();
           } catch (const std::exception& e) {
-            cause = e.what();
+            fail_startup(e.what());
           }
           if (!cause.empty()) fail_startup("Failed to setup app: error encountered during setup hook: " + cause);
           return G_SOURCE_REMOVE;

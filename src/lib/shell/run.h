@@ -25,6 +25,11 @@ inline constexpr size_t kContextThreadStack = 8u * 1024u * 1024u;
 // message (the exception's own report has then already gone to stderr).
 Result<std::unique_ptr<AppContext>> build_context_on_thread(std::function<AppContext()> build);
 
+// Makes an exception that nothing catches (one thrown inside the event
+// loop's callbacks included) end the process with exit code 101 after one
+// report on standard error, not with an abort. `run` installs it first.
+void exit_on_uncaught_exception();
+
 [[noreturn]] void run(int argc, char** argv);
 
 }  // namespace corvane
