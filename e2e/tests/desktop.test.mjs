@@ -40,9 +40,14 @@ async function chooseFromTrayMenu(keys, done, what) {
       await sleep(150);
     }
     xtool('key', 'Return');
-    await sleep(200);
-    if (trayMenu() !== 'absent') xtool('key', 'Escape');
-    await waitFor(() => trayMenu() === 'absent', { what: 'the tray menu to close' });
+    const closed = await waitFor(() => trayMenu() === 'absent', { timeoutMs: 3000, what: 'the tray menu to close' }).then(
+      () => true,
+      () => false,
+    );
+    if (!closed) {
+      xtool('key', 'Escape');
+      await waitFor(() => trayMenu() === 'absent', { what: 'the tray menu to close' });
+    }
     const ok = await waitFor(done, { timeoutMs: 5000, what }).then(
       () => true,
       () => false,
