@@ -8,6 +8,7 @@ import type { PromptHit, PromptScanResult } from '../records';
 import { aiSiteList } from './aiTools';
 import CountChips from './CountChips';
 import { useRevealed } from './revealSet';
+import { RevealButton } from './RevealButton';
 
 export const DEVICE_CACHE_CATEGORY = 'DEVICE CACHE';
 
@@ -110,14 +111,7 @@ export default function AiPromptsSection({ scan }: AiPromptsSectionProps) {
                 )}
               </div>
               {!device && (
-                <button
-                  type="button"
-                  data-testid="prompt-reveal"
-                  onClick={() => toggle(i)}
-                  className="shrink-0 rounded-full border border-line px-3 py-1 text-xs font-semibold transition-colors hover:border-brand/40"
-                >
-                  {revealed ? 'Hide' : 'Reveal'}
-                </button>
+                <RevealButton revealed={revealed} onToggle={() => toggle(i)} testId="prompt-reveal" />
               )}
             </li>
           );

@@ -7,6 +7,7 @@ import { timeAgoYr } from '../lib/timeAgo';
 import type { ClassifyResult } from '../records';
 import CountChips from './CountChips';
 import { useRevealed } from './revealSet';
+import { RevealButton } from './RevealButton';
 
 export interface UrlClassifierSectionProps {
   result: ClassifyResult | null;
@@ -97,14 +98,7 @@ export default function UrlClassifierSection({ result }: UrlClassifierSectionPro
                   </p>
                 )}
               </div>
-              <button
-                type="button"
-                data-testid="flagged-url-reveal"
-                onClick={() => toggle(i)}
-                className="shrink-0 rounded-full border border-line px-3 py-1 text-xs font-semibold transition-colors hover:border-brand/40"
-              >
-                {revealed ? 'Hide' : 'Reveal'}
-              </button>
+              <RevealButton revealed={revealed} onToggle={() => toggle(i)} testId="flagged-url-reveal" />
             </li>
           );
         })}
