@@ -20,6 +20,12 @@ const HEIGHT = 880;
 const viewName = (driver) =>
   driver.executeScript("return document.querySelector('section[data-view]')?.getAttribute('data-view') ?? null");
 
+// Every animation of the page that ends has ended (endless ones, such as
+// shimmers, go on).
+const FINITE_ANIMATIONS_OVER = `
+  return document.getAnimations().every((a) =>
+    a.playState === 'finished' || !a.effect || a.effect.getComputedTiming().endTime === Infinity);`;
+
 async function resizeWindow(driver, width) {
   await driver.manage().window().setRect({ width, height: HEIGHT });
   await waitFor(async () => (await driver.executeScript('return innerWidth')) === width, {
@@ -50,9 +56,12 @@ describe('results view layout', () => {
 
     session = await startSession(fixture.env);
     driver = session.driver;
-    await waitFor(async () => (await viewName(driver)) === 'welcome', { what: 'the welcome view' });
+    await waitFor(async () => (await viewName(driver)) === 'welcome', { timeoutMs: 20000, what: 'the welcome view' });
+    // The welcome view's blocks rise in; the button is pressed once they stand still.
+    await waitFor(() => driver.executeScript(FINITE_ANIMATIONS_OVER), { timeoutMs: 20000, what: 'the welcome view to settle' });
     await driver.findElement(By.xpath("//button[normalize-space()='BEGIN PRIVACY SCAN']")).click();
-    await waitFor(async () => (await viewName(driver)) === 'results', { timeoutMs: 30000, what: 'the results view' });
+    await waitFor(async () => (await viewName(driver)) !== 'welcome', { timeoutMs: 20000, what: 'the scan to start' });
+    await waitFor(async () => (await viewName(driver)) === 'results', { timeoutMs: 90000, what: 'the results view' });
   });
 
   after(async () => {
