@@ -236,7 +236,7 @@ export default function AiFootprintSection({ scan }: AiFootprintSectionProps) {
               </li>
             ))}
           </ul>
-          <div className="shrink-0 sm:w-64">
+          <div className="shrink-0 sm:w-auto sm:min-w-64">
             {result !== null ? (
               <div data-testid="ai-wipe-result" role="status" className="rounded-2xl bg-success/10 px-4 py-3 text-center text-success">
                 <p className="text-xs font-semibold tracking-wider uppercase">Done</p>
@@ -268,7 +268,7 @@ export default function AiFootprintSection({ scan }: AiFootprintSectionProps) {
                   </span>
                 ) : (
                   <>
-                    <span className="relative">{`🧹 Customize & Wipe ${NBSP}·${NBSP} ${estimateText}`}</span>
+                    <span data-testid="ai-wipe-label" className="relative whitespace-nowrap">{`🧹 Customize & Wipe ${NBSP}·${NBSP} ${estimateText}`}</span>
                     <span
                       aria-hidden="true"
                       className="pointer-events-none absolute inset-0 bg-linear-to-r from-transparent via-white/30 to-transparent animate-shimmer-bar"

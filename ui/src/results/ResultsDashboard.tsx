@@ -316,7 +316,7 @@ export default function ResultsDashboard({
           >
             Companies tracking you — most cookies first
           </SectionHeading>
-          <ul aria-label="Trackers" className="mt-3 grid grid-cols-1 gap-2 sm:grid-cols-2">
+          <ul aria-label="Trackers" className="mt-3 grid grid-cols-1 items-start gap-2 sm:grid-cols-2">
             {trackers.map((t) => (
               <TrackerRow key={t.host} host={t.host} cookies={t._agg} />
             ))}
