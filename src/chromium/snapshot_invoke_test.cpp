@@ -63,13 +63,12 @@ std::vector<std::string> names_in(const std::string& folder) {
   return out;
 }
 
-// Waits until a snapshot folder of `pid` in `tmp` holds a copy; false when the
-// process ended first.
+// Waits until a snapshot folder in `tmp` (which only `pid` uses) holds a
+// copy; false when the process ended first.
 bool wait_for_a_copy(pid_t pid, const std::string& tmp) {
-  const std::string prefix = "cv_snapshots_" + std::to_string(pid) + "_";
   for (;;) {
     for (const std::string& name : names_in(tmp))
-      if (name.starts_with(prefix) && !names_in(join_path(tmp, name)).empty()) return true;
+      if (name.starts_with("cv_snapshots_") && !names_in(join_path(tmp, name)).empty()) return true;
     if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
