@@ -55,11 +55,14 @@ Result<StoreSnapshot, OsError> StoreSnapshot::make(const SnapshotDir& dir, const
     if (between) between(attempt);
     std::optional<FileIdentity> log;
     if (exists(wal)) {
-      // Without its log the copy is only older, not broken; a failed log copy is dropped.
-      if (auto copied = copy_file(wal, dest + "-wal"); copied.ok())
+      // Without its log the copy is only older, not broken; a failed log copy
+      // is dropped (and a log that cannot be read is no reason to copy again).
+      if (auto copied = copy_file(wal, dest + "-wal"); copied.ok()) {
         log = *copied;
-      else
+      } else {
         (void)remove_file(dest + "-wal");
+        log = file_identity(wal);
+      }
     }
     // The browser may have written (or checkpointed its log into the main
     // file) while the two were copied; such a pair need not fit together.
