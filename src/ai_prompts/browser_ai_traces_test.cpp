@@ -211,6 +211,12 @@ TEST_F(BrowserAiTracesTest, FirefoxProfilesWithNamesAtTheNameLimitAreRead) {
   ASSERT_EQ(r.flagged.size(), 4u);
   for (const PromptHit& hit : r.flagged) EXPECT_EQ(hit.source_label, "Claude (web) via Firefox");
   EXPECT_TRUE(temp_folder_empty());
+
+  // The same through the command (one finding: equal prompts are kept once).
+  const auto run = corvane::testing::run_invoke("classify_ai_prompts");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("\"total_prompts_scanned\":8,"), std::string::npos) << run.out;
+  EXPECT_TRUE(temp_folder_empty());
 }
 
 TEST_F(BrowserAiTracesTest, DamagedStoresAreSkippedAndTheirSnapshotsRemoved) {
