@@ -248,8 +248,11 @@ class TraceScan {
       if (should_stop()) return;
       const std::string store = join_path(join_path(root, e.name), "places.sqlite");
       if (!metadata(store).ok()) continue;
-      history_titles({store, "cv_ff_" + lossy_text(e.name) + "_" + std::to_string(process_id()) + ".sqlite",
-                      kFirefoxHistorySql, VisitClock::firefox, "firefox_history", "Firefox"});
+      // A profile's name may be up to the name limit itself (and grow when
+      // invalid bytes are repaired): the copy name is fitted to the limit.
+      const std::string copy =
+          fitted_copy_name("cv_ff_", lossy_text(e.name), "_" + std::to_string(process_id()) + ".sqlite");
+      history_titles({store, copy, kFirefoxHistorySql, VisitClock::firefox, "firefox_history", "Firefox"});
     }
   }
 

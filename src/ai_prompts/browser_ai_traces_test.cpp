@@ -188,6 +188,37 @@ TEST_F(BrowserAiTracesTest, SafariAndFirefoxHistoriesInTheirMacLocations) {
   EXPECT_TRUE(temp_folder_empty());
 }
 
+TEST_F(BrowserAiTracesTest, FirefoxProfilesWithNamesAtTheNameLimitAreRead) {
+  // A profile folder's name may use up the file system's 255 bytes, or grow
+  // to that when its invalid bytes are repaired (three bytes each): its copy
+  // must still get a name, and each profile its own.
+  const std::string profiles = "home/Library/Application Support/Firefox/Profiles/";
+  const std::string long_name(240, 'p');
+  std::string long_other = long_name;
+  long_other.back() = 'q';
+  const std::string invalid = std::string(80, '\xff') + ".default";
+  const std::vector<std::string> names = {long_name, long_other, invalid, "short.default"};
+  int64_t t = 1700000000;
+  for (const std::string& name : names) {
+    t_.mkdir(profiles + name);
+    make_firefox_places(t_.path(profiles + name + "/places.sqlite"),
+                        {{"https://claude.ai/chat/" + std::to_string(t), kDivorcePrompt, firefox_time(t)},
+                         {"https://claude.ai/new", "", firefox_time(t - 1)}});
+    ++t;
+  }
+  const PromptScanResult r = scan();
+  EXPECT_EQ(r.total_prompts_scanned, 8u);
+  ASSERT_EQ(r.flagged.size(), 4u);
+  for (const PromptHit& hit : r.flagged) EXPECT_EQ(hit.source_label, "Claude (web) via Firefox");
+  EXPECT_TRUE(temp_folder_empty());
+
+  // The same through the command (one finding: equal prompts are kept once).
+  const auto run = corvane::testing::run_invoke("classify_ai_prompts");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("\"total_prompts_scanned\":8,"), std::string::npos) << run.out;
+  EXPECT_TRUE(temp_folder_empty());
+}
+
 TEST_F(BrowserAiTracesTest, DamagedStoresAreSkippedAndTheirSnapshotsRemoved) {
   t_.write(std::string(kChrome) + "/History", std::string(4096, 'x'));  // opens, fails to prepare
   t_.mkdir("home/Library/Safari/History.db");                           // cannot be copied

@@ -17,6 +17,7 @@
 #include "lib/command_table.h"
 #include "lib/dispatcher.h"
 #include "lib/task_runtime.h"
+#include "platform/exit_cleanup.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: a scan ended by SIGTERM, SIGINT or SIGHUP
+  // removes its snapshot folders first.
+  corvane::install_exit_cleanup();
   if (argc < 2) return usage();
   std::string command = argv[1];
   std::string args_text = "{}";

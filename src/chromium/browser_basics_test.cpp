@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,98 @@ TEST(StoreSnapshot, NewestRowsInTheWriteAheadLogAreRead) {
   EXPECT_EQ(read_file(store + "-wal").value(), wal_before);
   EXPECT_TRUE(list_dir(t.path("tmp")).value().empty());
   sqlite3_close(browser);
+}
+
+void exec_sql(sqlite3* db, const std::string& sql) {
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+}
+
+// Snapshots a store in WAL mode (2 rows in the store, 5 in its log and a
+// second, empty table) while the browser, still running, writes with
+// `write(browser, attempt)` between the copy of the store and that of its
+// log. Gives the attempts seen and the rows of the kept copy; the temporary
+// folder is empty afterwards.
+struct PairRun {
+  std::vector<int> attempts;
+  int64_t rows = -1;
+};
+
+PairRun snapshot_while_writing(const std::function<void(sqlite3*, int)>& write) {
+  TempTree t;
+  ScopedEnv tmp("TMPDIR", t.mkdir("tmp"));
+  t.mkdir("p");
+  const std::string store = t.path("p/places.sqlite");
+  sqlite3* browser;
+  make_store(store, true, 2, 5, &browser);
+  exec_sql(browser, "CREATE TABLE u(y)");
+  PairRun run;
+  {
+    SnapshotDir dir;
+    auto snap = StoreSnapshot::make(dir, store, "cv_pair.sqlite", [&](int attempt) {
+      run.attempts.push_back(attempt);
+      write(browser, attempt);
+    });
+    EXPECT_TRUE(snap.ok());
+    if (snap.ok()) run.rows = count_rows(snap->path());
+  }
+  EXPECT_TRUE(list_dir(t.path("tmp")).value().empty());
+  sqlite3_close(browser);
+  return run;
+}
+
+TEST(StoreSnapshot, APairThatChangedWhileCopiedIsCopiedAgain) {
+  // The browser checkpoints between the copy of its store and the copy of
+  // its log: the rows of the old log move into the store, and the new log
+  // holds other pages only. Paired with the store as it was before, that log
+  // would hide the moved rows.
+  PairRun run = snapshot_while_writing([](sqlite3* browser, int attempt) {
+    if (attempt > 0) return;
+    exec_sql(browser, "PRAGMA wal_checkpoint(TRUNCATE)");
+    exec_sql(browser, "INSERT INTO u VALUES(1)");
+  });
+  EXPECT_EQ(run.rows, 7);
+  EXPECT_EQ(run.attempts, (std::vector<int>{0, 1}));
+}
+
+TEST(StoreSnapshot, AStoreThatNeverStopsChangingKeepsTheLastPair) {
+  PairRun run = snapshot_while_writing([](sqlite3* browser, int) {
+    // Each time, the already copied store grows by a checkpoint.
+    exec_sql(browser, "INSERT INTO t VALUES(zeroblob(20000)); PRAGMA wal_checkpoint(PASSIVE)");
+  });
+  EXPECT_GE(run.rows, 7);
+  EXPECT_EQ(run.attempts.size(), static_cast<size_t>(kSnapshotCopyAttempts));
+}
+
+TEST(StoreSnapshot, CopyNamesFitTheNameLimit) {
+  const std::string tail = "_4194304.sqlite";
+  EXPECT_EQ(fitted_copy_name("cv_ff_", "abc.default", tail), "cv_ff_abc.default" + tail);
+  const std::string exact(kCopyNameMax - 6 - tail.size(), 'x');
+  EXPECT_EQ(fitted_copy_name("cv_ff_", exact, tail), "cv_ff_" + exact + tail);
+
+  std::string euro;  // three bytes a character: a cut must not split one
+  while (euro.size() < 260) euro += "\u20AC";
+  const std::string long_a(240, 'a');
+  std::string long_b = long_a;
+  long_b.back() = 'b';
+  std::vector<std::string> names;
+  for (const std::string& part : {exact + "y", long_a, long_b, euro}) {
+    std::string name = fitted_copy_name("cv_ff_", part, tail);
+    EXPECT_LE(name.size(), kCopyNameMax) << part;
+    EXPECT_TRUE(name.starts_with("cv_ff_" + part.substr(0, 60))) << name;
+    EXPECT_TRUE(name.ends_with(tail)) << name;
+    EXPECT_TRUE(is_valid_utf8(name)) << name;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+}
+
+TEST(StoreSnapshot, SnapshotFolderNameCarriesTheProcessId) {
+  TempTree t;
+  ScopedEnv tmp("TMPDIR", t.mkdir("tmp"));
+  SnapshotDir dir;
+  ASSERT_TRUE(dir.ok());
+  EXPECT_EQ(dir.path().rfind(t.path("tmp") + "/cv_snapshots_" + std::to_string(process_id()) + "_", 0), 0u);
 }
 
 TEST(StoreSnapshot, FailuresLeaveNothingBehind) {

@@ -3,11 +3,14 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -25,6 +28,80 @@ FileMeta meta_of(const struct stat& st) {
   m.size = static_cast<uint64_t>(st.st_size);
   m.last_write = to_file_time(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
   return m;
+}
+
+FileIdentity identity_of(const struct stat& st) {
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                      static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+                      static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+// Copies bytes [off, end) of `in` to the same offsets of `out`, or up to the
+// source's end when that comes first. Uses copy_file_range while the two
+// file systems accept it (`in_kernel` is cleared for good when they do not),
+// else reads and writes. Returns 0 or an errno value.
+int copy_range(int in, int out, off_t off, off_t end, bool& in_kernel) {
+  char buf[1 << 16];
+  while (off < end) {
+    const size_t want = static_cast<size_t>(std::min<off_t>(end - off, off_t{1} << 30));
+    if (in_kernel) {
+      loff_t src = off, dst = off;
+      const ssize_t n = ::copy_file_range(in, &src, out, &dst, want, 0);
+      if (n > 0) {
+        off += n;
+        continue;
+      }
+      if (n == 0) return 0;  // the source ends here
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM &&
+          errno != ETXTBSY)
+        return errno;
+      in_kernel = false;
+    }
+    const ssize_t n = ::pread(in, buf, std::min(want, sizeof buf), off);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::pwrite(out, buf + done, static_cast<size_t>(n - done), off + done);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      done += w;
+    }
+    off += n;
+  }
+  return 0;
+}
+
+// Copies the data ranges of `in` into the empty `out` at their offsets, so
+// that the source's holes stay holes, then sets the copy's length (a hole at
+// the end has no data range). A file system that cannot tell data from holes
+// is copied whole. Returns 0 or an errno value.
+int copy_data_ranges(int in, int out) {
+  constexpr off_t kToTheEnd = std::numeric_limits<off_t>::max();
+  bool in_kernel = true;
+  off_t pos = 0;
+  for (;;) {
+    const off_t data = ::lseek(in, pos, SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) break;  // no data after `pos`
+      if (int err = copy_range(in, out, pos, kToTheEnd, in_kernel); err != 0) return err;
+      break;
+    }
+    off_t hole = ::lseek(in, data, SEEK_HOLE);
+    if (hole < 0) hole = kToTheEnd;
+    if (int err = copy_range(in, out, data, hole, in_kernel); err != 0) return err;
+    if (hole == kToTheEnd) break;
+    pos = hole;
+  }
+  struct stat st;
+  if (::fstat(in, &st) != 0) return errno;
+  if (::ftruncate(out, st.st_size) != 0) return errno;
+  return 0;
 }
 
 struct FdCloser {
@@ -134,7 +211,13 @@ Result<std::string, OsError> read_file(const std::string& path) {
   return out;
 }
 
-Result<Unit, OsError> copy_file(const std::string& from, const std::string& to) {
+std::optional<FileIdentity> file_identity(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return identity_of(st);
+}
+
+Result<FileIdentity, OsError> copy_file(const std::string& from, const std::string& to) {
   // Only a regular file is copied. A pipe would block the open or the first
   // read until some other process writes to it, and a device such as
   // /dev/zero never ends; opening a device may itself have effects. So the
@@ -151,6 +234,7 @@ Result<Unit, OsError> copy_file(const std::string& from, const std::string& to) 
   if (S_ISDIR(st.st_mode)) return fail(OsError::from_errno(EISDIR));
   if (!S_ISREG(st.st_mode)) return fail(OsError::from_errno(EINVAL));
   if (int fl = ::fcntl(in, F_GETFL); fl >= 0) (void)::fcntl(in, F_SETFL, fl & ~O_NONBLOCK);
+  const FileIdentity source = identity_of(st);
 
   const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
   int out = ::open(to.c_str(), flags, 0600);
@@ -166,25 +250,10 @@ Result<Unit, OsError> copy_file(const std::string& from, const std::string& to) 
   if (!S_ISREG(ost.st_mode)) return fail(OsError::from_errno(EINVAL));
   if ((ost.st_mode & 07777) != 0600 && ::fchmod(out, 0600) != 0) return fail(OsError::from_errno(errno));
 
-  char buf[1 << 16];
-  while (true) {
-    ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(OsError::from_errno(errno));
-    }
-    if (n == 0) break;
-    ssize_t off = 0;
-    while (off < n) {
-      ssize_t w = ::write(out, buf + off, static_cast<size_t>(n - off));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return fail(OsError::from_errno(errno));
-      }
-      off += w;
-    }
-  }
-  return Unit{};
+  // A clone shares the source's blocks (and keeps its holes) at no cost.
+  if (::ioctl(out, FICLONE, in) == 0) return source;
+  if (int err = copy_data_ranges(in, out); err != 0) return fail(OsError::from_errno(err));
+  return source;
 }
 
 Result<Unit, OsError> remove_file(const std::string& path) {

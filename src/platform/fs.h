@@ -65,11 +65,26 @@ Result<std::vector<DirEntry>, OsError> list_open_dir(int dir_fd);
 // Reads the whole file.
 Result<std::string, OsError> read_file(const std::string& path);
 
+// What tells one state of a file from another: which file it is, its size
+// and its last modification.
+struct FileIdentity {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t mtime_sec = 0, mtime_nsec = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of `path` (links followed), or none when it cannot be read.
+std::optional<FileIdentity> file_identity(const std::string& path);
+
 // Copies `from` over `to`, replacing an existing file there. A link at `to`
 // is replaced, never followed. The copy gets mode 0600. `from` (links
 // followed) must be a regular file: a folder fails with EISDIR, anything
 // else (a pipe, a device, a socket) with EINVAL, without being read.
-Result<Unit, OsError> copy_file(const std::string& from, const std::string& to);
+// Like `cp --reflink=auto --sparse=auto`: the file system's clone is used
+// where it offers one; otherwise only the source's data ranges are copied
+// (copy_file_range, else read and write) and its holes stay holes. Returns
+// the source's identity as it was opened, before any byte was read.
+Result<FileIdentity, OsError> copy_file(const std::string& from, const std::string& to);
 
 Result<Unit, OsError> remove_file(const std::string& path);
 

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,71 @@ TEST(Files, CopyRefusesWhatIsNotARegularFile) {
     EXPECT_EQ(r.error().code, c.code) << c.source;
     EXPECT_FALSE(exists(t.path("dst"))) << c.source;
   }
+}
+
+// Writes `len` patterned bytes at `off` of an open file.
+void write_pattern(int fd, off_t off, size_t len, char seed) {
+  std::string bytes(len, '\0');
+  for (size_t i = 0; i < len; ++i) bytes[i] = static_cast<char>(seed + i * 7 + (i >> 12));
+  ASSERT_EQ(pwrite(fd, bytes.data(), len, off), static_cast<ssize_t>(len));
+}
+
+TEST(Files, CopyKeepsHolesAndEveryByte) {
+  // A 4 GiB store with a few MiB of data: the copy takes about as much disk
+  // as the data and reads back byte for byte. The same file system (where
+  // the kernel copies) and another one (where it cannot) both keep holes.
+  constexpr off_t kGiB = off_t{1} << 30, kMiB = off_t{1} << 20;
+  struct Layout {
+    const char* name;
+    std::vector<std::pair<off_t, size_t>> data;
+    off_t length;
+  } layouts[] = {
+      {"data, holes, data, a final hole", {{0, 2 * kMiB}, {2 * kGiB + 12345, kMiB}, {4 * kGiB - 3 * kMiB, kMiB}}, 4 * kGiB},
+      {"a hole first, data at the very end", {{3 * kGiB, 4096}, {4 * kGiB - 100, 100}}, 4 * kGiB},
+      {"only a hole", {}, kGiB},
+  };
+  std::vector<std::string> folders = {""};
+  if (exists("/dev/shm")) folders.push_back("/dev/shm");
+  TempTree src_tree;
+  for (const std::string& folder : folders) {
+    std::optional<ScopedEnv> env;
+    if (!folder.empty()) env.emplace("TMPDIR", folder);
+    TempTree dst_tree;
+    for (const Layout& l : layouts) {
+      SCOPED_TRACE(std::string(l.name) + " into " + (folder.empty() ? "the same file system" : folder));
+      const std::string src = src_tree.path("History"), dst = dst_tree.path("copy");
+      int fd = ::open(src.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ASSERT_GE(fd, 0);
+      char seed = 'a';
+      for (auto [off, len] : l.data) write_pattern(fd, off, len, seed++);
+      ASSERT_EQ(ftruncate(fd, l.length), 0);
+      ::close(fd);
+      struct stat st;
+      ASSERT_EQ(stat(src.c_str(), &st), 0);
+      if (st.st_blocks * 512 > 64 * kMiB) GTEST_SKIP() << "this file system does not keep holes";
+
+      auto r = copy_file(src, dst);
+      ASSERT_TRUE(r.ok()) << r.error().display();
+      EXPECT_EQ(r->size, static_cast<uint64_t>(l.length));
+      ASSERT_EQ(stat(dst.c_str(), &st), 0);
+      EXPECT_EQ(st.st_size, l.length);
+      EXPECT_LT(st.st_blocks * 512, 16 * kMiB);
+      EXPECT_TRUE(testing::same_content(src, dst));
+      (void)remove_file(dst);
+    }
+  }
+}
+
+TEST(Files, IdentityTellsChanges) {
+  TempTree t;
+  const std::string p = t.write("store", "first");
+  auto copied = copy_file(p, t.path("copy"));
+  ASSERT_TRUE(copied.ok());
+  EXPECT_EQ(file_identity(p), *copied);
+  EXPECT_EQ(copied->size, 5u);
+  t.write("store", "second");  // new size and time
+  EXPECT_NE(file_identity(p), *copied);
+  EXPECT_EQ(file_identity(t.path("missing")), std::nullopt);
 }
 
 TEST(Times, FileTimeConversion) {

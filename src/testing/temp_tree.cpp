@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -37,6 +38,79 @@ std::string TempTree::mkdir(const std::string& rel) const {
   std::string p = path(rel);
   make_dirs(p);
   return p;
+}
+
+namespace {
+
+struct Fd {
+  int fd;
+  explicit Fd(const std::string& p) : fd(open(p.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~Fd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+off_t file_size(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? st.st_size : -1;
+}
+
+// The next data offset at or after `pos`, or `size` when there is none.
+off_t next_data(int fd, off_t pos, off_t size) {
+  off_t d = lseek(fd, pos, SEEK_DATA);
+  return d < 0 ? size : d;
+}
+
+// The end of the run (data or hole) that holds `pos`.
+off_t run_end(int fd, off_t pos, off_t size) {
+  off_t d = next_data(fd, pos, size);
+  if (d > pos) return d;  // in a hole that ends at the next data
+  off_t h = lseek(fd, pos, SEEK_HOLE);
+  return h < 0 ? size : h;
+}
+
+std::string read_range(int fd, off_t off, off_t len) {
+  std::string out(static_cast<size_t>(len), '\0');
+  size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = pread(fd, out.data() + done, out.size() - done, off + static_cast<off_t>(done));
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  out.resize(done);
+  return out;
+}
+
+}  // namespace
+
+std::string content_fingerprint(const std::string& path) {
+  Fd f(path);
+  if (f.fd < 0) return "unreadable";
+  const off_t size = file_size(f.fd);
+  std::string out = "size " + std::to_string(size) + "\n";
+  for (off_t pos = next_data(f.fd, 0, size); pos < size;) {
+    off_t end = run_end(f.fd, pos, size);
+    out += "data at " + std::to_string(pos) + ": " + read_range(f.fd, pos, end - pos) + "\n";
+    pos = next_data(f.fd, end, size);
+  }
+  return out;
+}
+
+bool same_content(const std::string& a, const std::string& b) {
+  Fd fa(a), fb(b);
+  if (fa.fd < 0 || fb.fd < 0) return false;
+  const off_t size = file_size(fa.fd);
+  if (size != file_size(fb.fd)) return false;
+  off_t pos = 0;
+  while (pos < size) {
+    pos = std::min(next_data(fa.fd, pos, size), next_data(fb.fd, pos, size));
+    if (pos >= size) break;
+    // Both files are uniform (data or hole) up to `end`; holes read as zeros.
+    const off_t end = std::min({run_end(fa.fd, pos, size), run_end(fb.fd, pos, size), pos + (off_t{1} << 24)});
+    if (read_range(fa.fd, pos, end - pos) != read_range(fb.fd, pos, end - pos)) return false;
+    pos = end;
+  }
+  return true;
 }
 
 void make_dirs(const std::string& path) {

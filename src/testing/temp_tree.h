@@ -25,6 +25,15 @@ class TempTree {
   std::string root_;
 };
 
+// What a file holds, cheap to take for a large sparse file: its length, then
+// each data range's offset and bytes (holes, which read as zeros, are left
+// out). Two files with the same bytes and the same holes give the same text.
+std::string content_fingerprint(const std::string& path);
+
+// Whether two files hold the same bytes (holes read as zeros); reads only
+// where either of them has data.
+bool same_content(const std::string& a, const std::string& b);
+
 // Removes a tree without following links (test clean-up).
 void remove_tree(const std::string& path);
 void make_dirs(const std::string& path);

@@ -14,6 +14,7 @@
 #include "lib/command_table.h"
 #include "lib/shell/asset_table.h"
 #include "lib/shell/shell.h"
+#include "platform/exit_cleanup.h"
 
 namespace corvane {
 
@@ -85,6 +86,11 @@ void exit_on_uncaught_exception() {
 
 void run(int argc, char** argv) {
   exit_on_uncaught_exception();
+  // Before the toolkit and any worker thread start: a scan ended by SIGTERM,
+  // SIGINT or SIGHUP removes its snapshot folders first. GLib installs no
+  // handler for these unless asked to (g_unix_signal_add), so a plain
+  // handler is the one that runs.
+  install_exit_cleanup();
   ShellOptions options;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
