@@ -44,34 +44,32 @@ rows AS (
 )`;
 }
 
-function sqlite(path, sql) {
+// Creates the store at `path` with the schema `schemaName` of the store
+// fixtures and fills it with `insertSql` over the rows of `rowsSql(n)`.
+function generateStore(path, schemaName, n, insertSql) {
   mkdirSync(dirname(path), { recursive: true });
+  const sql = `${storeSchema(schemaName)}
+PRAGMA journal_mode = OFF;
+PRAGMA synchronous = OFF;
+BEGIN;
+${rowsSql(n)}
+${insertSql};
+COMMIT;
+`;
   execFileSync('sqlite3', ['-bail', path], { input: sql, stdio: ['pipe', 'ignore', 'pipe'] });
 }
 
 function chromiumHistory(path, n) {
-  sqlite(path, `${storeSchema('kChromeHistorySchema')}
-PRAGMA journal_mode = OFF;
-PRAGMA synchronous = OFF;
-BEGIN;
-${rowsSql(n)}
+  generateStore(path, 'kChromeHistorySchema', n, `
 INSERT INTO urls(id, url, title, visit_count, typed_count, last_visit_time, hidden)
   SELECT x, url, title, visits, 0, unix_us + ${CHROME_EPOCH_OFFSET_US}, 0 FROM rows;
-INSERT INTO meta(key, value) VALUES('version', '69');
-COMMIT;
-`);
+INSERT INTO meta(key, value) VALUES('version', '69')`);
 }
 
 function firefoxPlaces(path, n) {
-  sqlite(path, `${storeSchema('kFirefoxPlacesSchema')}
-PRAGMA journal_mode = OFF;
-PRAGMA synchronous = OFF;
-BEGIN;
-${rowsSql(n)}
+  generateStore(path, 'kFirefoxPlacesSchema', n, `
 INSERT INTO moz_places(id, url, title, visit_count, last_visit_date, guid)
-  SELECT x, url, title, visits, unix_us, 'g' || x FROM rows;
-COMMIT;
-`);
+  SELECT x, url, title, visits, unix_us, 'g' || x FROM rows`);
 }
 
 export function fillLargeHistories(fixture, { urlsPerProfile = 100000, firefox = false } = {}) {
