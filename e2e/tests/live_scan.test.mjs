@@ -7,9 +7,11 @@
 // the longest the window went without being served. The bounds are loose,
 // for a busy machine; the tight figures belong to the by-hand benchmark.
 import assert from 'node:assert/strict';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { fixtureEnvironment, sleep, startSession, waitFor } from '../lib/harness.mjs';
+import { appBinary, fixtureEnvironment, sleep, startSession, waitFor } from '../lib/harness.mjs';
 import { fillLargeHistories } from '../lib/large_history_fixture.mjs';
 
 // Five Chromium profiles of this many addresses keep the browser scan busy
@@ -36,10 +38,19 @@ describe('a long browser scan', () => {
   let session;
   let driver;
 
+  let exitFile;
+
   before(async () => {
     fixture = fixtureEnvironment();
     large = fillLargeHistories(fixture, { urlsPerProfile: URLS_PER_PROFILE });
-    session = await startSession(fixture.env);
+    // The driver starts the app through a script that keeps its exit code
+    // (named as the app, so that the session finds it and waits for it).
+    exitFile = join(fixture.root, 'exit-code');
+    mkdirSync(join(fixture.root, 'launcher'));
+    const launcher = join(fixture.root, 'launcher', 'corvane');
+    writeFileSync(launcher, `#!/bin/sh\n'${appBinary}' "$@"\necho $? > '${exitFile}'\n`);
+    chmodSync(launcher, 0o755);
+    session = await startSession(fixture.env, { binary: launcher });
     driver = session.driver;
   });
 
@@ -94,5 +105,27 @@ describe('a long browser scan', () => {
     // ... and the results count every address.
     const history = await driver.findElement(By.css('section[data-view="results"] [data-stat="history"] [data-value]'));
     assert.equal(await history.getAttribute('data-value'), String(large.urlsTotal));
+  });
+
+  it('ends at once, with exit code 0, when its page is closed while the browsers are read', async (t) => {
+    await driver.findElement(By.xpath("//button[normalize-space()='Re-run scan ↻']")).click();
+    await waitFor(async () => (await driver.executeScript(POLL_SCRIPT)).view === 'welcome', {
+      what: 'the welcome view',
+    });
+    await driver.findElement(By.xpath("//button[normalize-space()='BEGIN PRIVACY SCAN']")).click();
+    await waitFor(async () => (await driver.executeScript(POLL_SCRIPT)).browsers === 'active', {
+      timeoutMs: 30000,
+      what: 'the browser scan',
+    });
+    // Ending the session closes the page, which ends the app like "Quit".
+    assert.ok(!existsSync(exitFile));
+    const quitAt = Date.now();
+    await driver.quit();
+    await waitFor(() => existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim() !== '', {
+      timeoutMs: 10000,
+      what: 'the app to end',
+    });
+    t.diagnostic(`the app ended ${Date.now() - quitAt} ms after the session was ended`);
+    assert.equal(readFileSync(exitFile, 'utf8').trim(), '0');
   });
 });
