@@ -11,7 +11,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'n
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { appBinary, fixtureEnvironment, sleep, startSession, waitFor } from '../lib/harness.mjs';
+import { appBinary, fixtureEnvironment, processAlive, sleep, startSession, waitFor } from '../lib/harness.mjs';
 import { fillLargeHistories } from '../lib/large_history_fixture.mjs';
 
 // Five Chromium profiles of this many addresses keep the browser scan busy
@@ -19,9 +19,11 @@ import { fillLargeHistories } from '../lib/large_history_fixture.mjs';
 const URLS_PER_PROFILE = 150000;
 // From the click to a poll that sees the scanning view (this holds the
 // page's own work of drawing the new view), and between two answered polls
-// while the scanning view is up.
+// while the scanning view is up. A machine busy with other work has been
+// seen to hold the app for 2.5 s with the scan off the main loop; with the
+// scan on it, the loop answers nothing until the browser scan is over.
 const SCANNING_VIEW_MS = 5000;
-const MAX_GAP_MS = 2000;
+const MAX_GAP_MS = 3000;
 const POLL_MS = 50;
 
 // What a poll sees: the view, the URLs counter and the browser stage.
@@ -39,16 +41,19 @@ describe('a long browser scan', () => {
   let driver;
 
   let exitFile;
+  let pidFile;
 
   before(async () => {
     fixture = fixtureEnvironment();
     large = fillLargeHistories(fixture, { urlsPerProfile: URLS_PER_PROFILE });
-    // The driver starts the app through a script that keeps its exit code
-    // (named as the app, so that the session finds it and waits for it).
+    // The driver starts the app through a script that keeps its process id
+    // and its exit code (named as the app, so that the session waits for it).
     exitFile = join(fixture.root, 'exit-code');
+    pidFile = join(fixture.root, 'app-pid');
     mkdirSync(join(fixture.root, 'launcher'));
     const launcher = join(fixture.root, 'launcher', 'corvane');
-    writeFileSync(launcher, `#!/bin/sh\n'${appBinary}' "$@"\necho $? > '${exitFile}'\n`);
+    writeFileSync(launcher,
+      `#!/bin/sh\n'${appBinary}' "$@" &\necho $! > '${pidFile}'\nwait $!\necho $? > '${exitFile}'\n`);
     chmodSync(launcher, 0o755);
     session = await startSession(fixture.env, { binary: launcher });
     driver = session.driver;
@@ -56,6 +61,9 @@ describe('a long browser scan', () => {
 
   after(async () => {
     await session?.stop();
+    // An app whose launcher was stopped before it ended must not outlive the test.
+    const pid = pidFile && existsSync(pidFile) ? Number(readFileSync(pidFile, 'utf8')) : 0;
+    if (pid && processAlive(pid)) process.kill(pid, 'SIGKILL');
     fixture?.remove();
   });
 
@@ -85,8 +93,11 @@ describe('a long browser scan', () => {
         gaps.push({ ms: polls[i].at - polls[i - 1].at, endsAfter: polls[i].at - polls[0].at });
     }
     const worst = gaps.reduce((a, b) => (b.ms > a.ms ? b : a), { ms: 0 });
-    const active = polls.filter((p) => p.view === 'scanning' && p.browsers === 'active');
+    const scanning = polls.filter((p) => p.view === 'scanning');
+    const active = scanning.filter((p) => p.browsers === 'active');
     const activeValues = [...new Set(active.map((p) => p.urls).filter((u) => u !== '—'))];
+    const urlValues = [...new Set(scanning.map((p) => p.urls).filter((u) => u !== '—'))];
+    const stages = scanning.map((p) => p.browsers).filter((b, i, all) => i === 0 || b !== all[i - 1]);
     t.diagnostic(`scanning view seen ${firstScanning ? firstScanning.at - polls[0].at : '-'} ms after the click; ` +
       `${polls.length} polls; largest gap while scanning ${worst.ms} ms, ending ${worst.endsAfter} ms ` +
       `after the click; ${active.length} polls saw the browser stage active, URLs ${activeValues.join(', ')}`);
@@ -95,11 +106,13 @@ describe('a long browser scan', () => {
     assert.ok(firstScanning, `the scanning view was never seen: ${JSON.stringify(polls.slice(0, 5))}`);
     assert.ok(firstScanning.at - polls[0].at <= SCANNING_VIEW_MS,
       `scanning view seen ${firstScanning.at - polls[0].at} ms after the click`);
-    // ... the app goes on answering while the browsers are read, and the
-    // URLs counter climbs meanwhile ...
-    assert.ok(activeValues.length >= 2,
-      `URLs counter seen while the browser stage was active: ${JSON.stringify(activeValues)}; ` +
-      `polls ${JSON.stringify(polls.filter((p) => p.view === 'scanning').slice(0, 20))}`);
+    // ... the app goes on answering while the browsers are read: the polls
+    // see the browser stage go on to active and then done, active for
+    // several of them, and the URLs counter at two values at least ...
+    const trace = `polls ${JSON.stringify(scanning.slice(0, 30).map((p) => [p.at - polls[0].at, p.browsers, p.urls]))}`;
+    assert.deepEqual(stages.filter((b) => b !== 'waiting'), ['active', 'done'], trace);
+    assert.ok(active.length >= 2, `${active.length} polls saw the browser stage active; ${trace}`);
+    assert.ok(urlValues.length >= 2, `URLs counter seen: ${JSON.stringify(urlValues)}; ${trace}`);
     // ... it never stops answering for long ...
     assert.ok(worst.ms <= MAX_GAP_MS, `the app answered nothing for ${worst.ms} ms: ${JSON.stringify(worst)}`);
     // ... and the results count every address.
