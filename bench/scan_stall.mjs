@@ -2,8 +2,10 @@
 //
 //   - stall: the largest gap between answered WebDriver script calls polled
 //     every 50 ms, from the click on "BEGIN PRIVACY SCAN" to the results view
-//     (the driver is served by the app's main loop); printed with and
-//     without the last gap, which also holds the page drawing its results;
+//     (the driver is served by the app's main loop); printed also without
+//     the last gap, which holds the page drawing its results, and counting
+//     only the gaps once a poll saw the scanning view (the first gap holds
+//     the page drawing that view);
 //   - scanning view: from the click (seen in the page) to the end of the
 //     first frame the page drew with the scanning view, and to the first
 //     answered poll that saw it.
@@ -71,10 +73,16 @@ async function scanRun(env, binary) {
     }
     const page = await driver.executeScript('return window.__bench');
     const times = polls.map((p) => p.at);
+    let whileScanning = 0;
+    for (let i = 1; i < polls.length; i++) {
+      if (polls[i - 1].view === 'scanning' && polls[i].view === 'scanning')
+        whileScanning = Math.max(whileScanning, polls[i].at - polls[i - 1].at);
+    }
     return {
       duration: times.at(-1) - start,
       stall: largestGap(times),
       stallBeforeResults: largestGap(times.slice(0, -1)),
+      whileScanning,
       drawn: page.drawnAt - page.clickAt,
       served: polls.find((p) => p.view === 'scanning').at - start,
     };
@@ -120,21 +128,25 @@ try {
     if (BEFORE) rows.before.push(await scanRun(fixture.env, BEFORE));
     const b = rows.before.at(-1);
     console.log(`pair ${i + 1}: scan ${ms(scan.duration)}, stall ${ms(scan.stall)} (${ms(scan.stallBeforeResults)} ` +
-      `before the results), floor stall ${ms(rows.floor.at(-1).stall)}, scanning view drawn ${ms(scan.drawn)}, ` +
+      `before the results, ${ms(scan.whileScanning)} once the scanning view was served), ` +
+      `floor stall ${ms(rows.floor.at(-1).stall)}, scanning view drawn ${ms(scan.drawn)}, ` +
       `served ${ms(scan.served)}` +
-      (b ? `; before: stall ${ms(b.stall)} (${ms(b.stallBeforeResults)}), drawn ${ms(b.drawn)}, served ${ms(b.served)}` : ''));
+      (b ? `; before: stall ${ms(b.stall)} (${ms(b.stallBeforeResults)}, ${ms(b.whileScanning)}), ` +
+        `drawn ${ms(b.drawn)}, served ${ms(b.served)}` : ''));
   }
   const med = (list, key) => median(list.map((r) => r[key]));
   const ratio = median(rows.scan.map((r, i) => r.stall / rows.floor[i].stall));
   console.log(`median of ${PAIRS}: largest stall ${ms(med(rows.scan, 'stall'))} ` +
-    `(${ms(med(rows.scan, 'stallBeforeResults'))} before the results view), floor ${ms(med(rows.floor, 'stall'))}, ` +
+    `(${ms(med(rows.scan, 'stallBeforeResults'))} before the results view, ` +
+    `${ms(med(rows.scan, 'whileScanning'))} once the scanning view was served), floor ${ms(med(rows.floor, 'stall'))}, ` +
     `median ratio ${ratio.toFixed(2)}`);
   console.log(`median of ${PAIRS}: scanning view drawn ${ms(med(rows.scan, 'drawn'))}, ` +
     `first served ${ms(med(rows.scan, 'served'))} after the click`);
   if (BEFORE) {
     const r = median(rows.scan.map((s, i) => s.stall / rows.before[i].stall));
     console.log(`before (${BEFORE}): largest stall ${ms(med(rows.before, 'stall'))} ` +
-      `(${ms(med(rows.before, 'stallBeforeResults'))} before the results view), scanning view drawn ` +
+      `(${ms(med(rows.before, 'stallBeforeResults'))} before the results view, ` +
+      `${ms(med(rows.before, 'whileScanning'))} once the scanning view was served), scanning view drawn ` +
       `${ms(med(rows.before, 'drawn'))}, served ${ms(med(rows.before, 'served'))}; median ratio this/before ${r.toFixed(2)}`);
   }
 } finally {
