@@ -188,16 +188,17 @@ export async function startTrayHost() {
   };
 }
 
-// The real app started by WebKitWebDriver (with --automation unless `args`
-// says otherwise), and a Selenium session driving its window. When no
-// session can be had, the driver is stopped and the error thrown.
-export async function startSession(env, { args = ['--automation'], browserName = 'corvane' } = {}) {
+// The real app (or `binary`, which runs it) started by WebKitWebDriver (with
+// --automation unless `args` says otherwise), and a Selenium session driving
+// its window. When no session can be had, the driver is stopped and the
+// error thrown.
+export async function startSession(env, { args = ['--automation'], browserName = 'corvane', binary = appBinary } = {}) {
   const port = await freePort();
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
   const driverExit = new Promise((resolve) => driverProcess.on('exit', resolve));
   const builder = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
     browserName,
-    'webkitgtk:browserOptions': { binary: appBinary, args },
+    'webkitgtk:browserOptions': { binary, args },
   });
   let driver;
   try {

@@ -57,8 +57,8 @@ void answer(Responder& r, Answer a) {
     r.reject(std::move(a.error()));
 }
 
-// Runs a direct body; an exception escaping it rejects the call instead of
-// taking the event loop down.
+// Runs a direct body and answers; an exception escaping it rejects the call
+// instead of taking the thread down.
 template <class F>
 void run_direct(Responder& r, const std::string& name, F&& body) {
   try {
@@ -94,33 +94,36 @@ void run_background(TaskRuntime& runtime, std::shared_ptr<Responder> r, std::str
 
 std::string not_found_text(const std::string& name) { return "Command " + name + " not found"; }
 
+template <class F>
+void Dispatcher::run_serial(Invocation call, F body) {
+  serial_.spawn([call = std::move(call), body = std::move(body)](uint64_t) mutable {
+    run_direct(*call.responder, call.name, [&] { return body(call); });
+  });
+}
+
 bool Dispatcher::invoke_handler(Invocation call) {
   const std::string& name = call.name;
   Responder& r = *call.responder;
 
   if (name == "scan_browsers" && table_.scan_browsers) {
-    run_direct(r, name, [&] { return table_.scan_browsers(*call.app); });
+    run_serial(std::move(call), [body = table_.scan_browsers](Invocation& c) { return body(*c.app); });
     return true;
   }
   if (name == "privacy_score" && table_.privacy_score) {
-    if (std::holds_alternative<BytesPayload>(call.payload)) {
-      r.reject(arg_error_text("scan", name, bytes_reason(name, "scan")));
-      return true;
-    }
-    const nlohmann::json* scan = lookup(std::get<nlohmann::json>(call.payload), "scan");
-    if (!scan) {
-      r.reject(arg_error_text("scan", name, "command " + name + " missing required key scan"));
-      return true;
-    }
-    run_direct(r, name, [&]() -> Answer {
-      auto out = table_.privacy_score(*call.app, *scan);
+    run_serial(std::move(call), [body = table_.privacy_score](Invocation& c) -> Answer {
+      const std::string& name = c.name;
+      if (std::holds_alternative<BytesPayload>(c.payload))
+        return fail(arg_error_text("scan", name, bytes_reason(name, "scan")));
+      const nlohmann::json* scan = lookup(std::get<nlohmann::json>(c.payload), "scan");
+      if (!scan) return fail(arg_error_text("scan", name, "command " + name + " missing required key scan"));
+      auto out = body(*c.app, *scan);
       if (!out.ok()) return fail(arg_error_text("scan", name, out.error().reason));
       return std::move(out.value());
     });
     return true;
   }
   if (name == "scan_ai_history" && table_.scan_ai_history) {
-    run_direct(r, name, [&] { return table_.scan_ai_history(*call.app); });
+    run_serial(std::move(call), [body = table_.scan_ai_history](Invocation& c) { return body(*c.app); });
     return true;
   }
   if (name == "tray_hide_window") {

@@ -2,12 +2,20 @@
 //
 // `invoke_handler` compares the call's name with the command table, reads
 // the arguments the command names (`topN`, `useFm`, `scan`), runs the body
-// directly (scan_browsers, privacy_score, scan_ai_history, tray_hide_window,
-// start_window_drag) or as a task of the runtime (classify_history,
-// classify_ai_prompts, estimate_ai_cache_size, clear_ai_caches), and answers
-// through the call's responder. It returns false, without answering, for a
-// name it does not handle; the caller then rejects with `not_found_text`.
-// The dispatcher keeps nothing between calls.
+// and answers through the call's responder, exactly once. It returns false,
+// without answering, for a name it does not handle; the caller then rejects
+// with `not_found_text`. How a body runs:
+//   - the window commands (tray_hide_window, start_window_drag) on the
+//     calling thread, before `invoke_handler` returns;
+//   - the direct scans (scan_browsers, privacy_score, scan_ai_history) on the
+//     dispatcher's own worker thread, one at a time in call order, so that
+//     the caller (the shell's main loop) goes on drawing and delivering their
+//     events while they run; their answers and rejection texts are those of
+//     a body run in place;
+//   - the background commands (classify_history, classify_ai_prompts,
+//     estimate_ai_cache_size, clear_ai_caches) as tasks of the runtime.
+// The dispatcher keeps nothing between calls. Its destructor waits for the
+// direct scans already called.
 #pragma once
 
 #include <cstdint>
@@ -55,8 +63,14 @@ class Dispatcher {
   bool invoke_handler(Invocation call);
 
  private:
+  // Queues `body(call)` on the serial worker, which answers the call.
+  template <class F>
+  void run_serial(Invocation call, F body);
+
   CommandTable table_;
   TaskRuntime& runtime_;
+  // The direct scans' one thread: jobs run one at a time in the order queued.
+  TaskRuntime serial_{1};
 };
 
 // "Command {name} not found".

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -286,6 +288,213 @@ TEST_F(DispatcherTest, WindowCommands) {
   EXPECT_FALSE(none->ok);
   EXPECT_EQ(call("start_window_drag", json::object(), w)->text, "null");
   EXPECT_EQ(w->drags, 1);
+}
+
+// A log of what happened, in order, from any thread: the bodies' starts and
+// ends, the events they sent and the answers.
+struct Log {
+  std::mutex mu;
+  std::vector<std::string> lines;
+  void add(std::string s) {
+    std::lock_guard<std::mutex> l(mu);
+    lines.push_back(std::move(s));
+  }
+  std::vector<std::string> snapshot() {
+    std::lock_guard<std::mutex> l(mu);
+    return lines;
+  }
+};
+
+class LoggingApp : public AppHandle {
+ public:
+  explicit LoggingApp(Log& log) : log_(log) {}
+  std::optional<std::string> emit(std::string_view event, const std::string& payload) override {
+    log_.add(std::string(event) + " " + payload);
+    return std::nullopt;
+  }
+  std::shared_ptr<Window> get_main_window() override { return nullptr; }
+
+ private:
+  Log& log_;
+};
+
+// Logs every answer as "<id> ok|err <text>" and counts them.
+class LoggingResponder : public Responder {
+ public:
+  LoggingResponder(Log& log, std::string id) : log_(log), id_(std::move(id)) {}
+  void resolve(std::string t) override { record("ok " + t); }
+  void reject(std::string t) override { record("err " + t); }
+  int answers() const { return answers_; }
+  std::future<void> answered() { return done_.get_future(); }
+
+ private:
+  void record(std::string what) {
+    log_.add(id_ + " " + what);
+    if (++answers_ == 1) done_.set_value();
+  }
+  Log& log_;
+  std::string id_;
+  std::atomic<int> answers_{0};
+  std::promise<void> done_;
+};
+
+// The direct scans run away from the caller, one at a time in call order,
+// each answered once with the text a body run in place would give.
+class DirectScanTest : public ::testing::Test {
+ protected:
+  Log log;
+  std::shared_ptr<LoggingApp> app = std::make_shared<LoggingApp>(log);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex threads_mu;
+  std::set<std::thread::id> body_threads;
+
+  // A body that logs its start, sends two events, waits `gate` (if given),
+  // logs its end and answers `answer`.
+  std::function<Answer(AppHandle&)> body(std::string id, Answer answer,
+                                         std::shared_future<void> gate = {}) {
+    return [this, id, answer, gate](AppHandle& a) -> Answer {
+      {
+        std::lock_guard<std::mutex> l(threads_mu);
+        body_threads.insert(std::this_thread::get_id());
+      }
+      log.add(id + " start");
+      a.emit("scan-progress", "{\"n\":\"" + id + ".1\"}");
+      if (gate.valid()) gate.wait_for(std::chrono::seconds(2));
+      a.emit("scan-progress", "{\"n\":\"" + id + ".2\"}");
+      log.add(id + " end");
+      return answer;
+    };
+  }
+
+  std::shared_ptr<LoggingResponder> send(Dispatcher& d, const std::string& name, const std::string& id,
+                                         Payload payload = json::object()) {
+    auto r = std::make_shared<LoggingResponder>(log, id);
+    EXPECT_TRUE(d.invoke_handler(Invocation{name, std::move(payload), app, nullptr, r}));
+    return r;
+  }
+
+  struct Call {
+    std::string name, id;
+    Payload payload = json::object();
+  };
+
+  // Sends `calls` in order through a dispatcher of `t`, runs `then` while
+  // they are in flight, waits for every answer and lets the dispatcher go (so
+  // no late answer can come after this); each call is answered exactly once.
+  void run_calls(CommandTable t, std::vector<Call> calls, const std::function<void()>& then = {}) {
+    std::vector<std::shared_ptr<LoggingResponder>> rs;
+    {
+      TaskRuntime rt;
+      Dispatcher d(std::move(t), rt);
+      for (Call& c : calls) rs.push_back(send(d, c.name, c.id, std::move(c.payload)));
+      if (then) then();
+      for (auto& r : rs) ASSERT_EQ(r->answered().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    }
+    for (auto& r : rs) EXPECT_EQ(r->answers(), 1);
+  }
+};
+
+TEST_F(DirectScanTest, RunOffTheCallerAndReturnAtOnce) {
+  std::promise<void> open;
+  std::shared_future<void> gate = open.get_future().share();
+  CommandTable t;
+  t.scan_browsers = body("a", std::string("{\"browsers\":[]}"), gate);
+  TaskRuntime rt;
+  Dispatcher d(t, rt);
+  auto r = send(d, "scan_browsers", "a");
+  // The caller is free while the body waits; the body has not answered.
+  EXPECT_EQ(r->answers(), 0);
+  open.set_value();
+  ASSERT_EQ(r->answered().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(body_threads.size(), 1u);
+  EXPECT_EQ(body_threads.count(caller), 0u);
+}
+
+TEST_F(DirectScanTest, RunOneAtATimeInCallOrderOnOneThreadWithTheirEventsAndTexts) {
+  std::promise<void> open;
+  std::shared_future<void> gate = open.get_future().share();
+  CommandTable t;
+  t.scan_browsers = body("browsers", std::string("{\"browsers\":[]}"), gate);
+  t.scan_ai_history = body("ai", fail("no AI tools found"));
+  auto score = body("score", std::string("42"));
+  t.privacy_score = [score](AppHandle& a, const json& scan) -> Result<std::string, ArgError> {
+    if (!scan.is_object()) return fail(ArgError{"invalid type: sequence, expected struct MultiScan"});
+    return score(a).value();
+  };
+  run_calls(t,
+            {{"scan_browsers", "1"},
+             {"scan_ai_history", "2"},
+             {"privacy_score", "3", json{{"scan", json::array()}}},
+             {"privacy_score", "4"},
+             {"privacy_score", "5", json{{"scan", json::object()}}}},
+            [&] { open.set_value(); });
+  EXPECT_EQ(body_threads.size(), 1u);
+  EXPECT_EQ(body_threads.count(caller), 0u);
+  EXPECT_EQ(log.snapshot(), (std::vector<std::string>{
+                                "browsers start",
+                                "scan-progress {\"n\":\"browsers.1\"}",
+                                "scan-progress {\"n\":\"browsers.2\"}",
+                                "browsers end",
+                                "1 ok {\"browsers\":[]}",
+                                "ai start",
+                                "scan-progress {\"n\":\"ai.1\"}",
+                                "scan-progress {\"n\":\"ai.2\"}",
+                                "ai end",
+                                "2 err no AI tools found",
+                                "3 err invalid args `scan` for command `privacy_score`: invalid type: sequence, "
+                                "expected struct MultiScan",
+                                "4 err invalid args `scan` for command `privacy_score`: command privacy_score "
+                                "missing required key scan",
+                                "score start",
+                                "scan-progress {\"n\":\"score.1\"}",
+                                "scan-progress {\"n\":\"score.2\"}",
+                                "score end",
+                                "5 ok 42",
+                            }));
+}
+
+TEST_F(DirectScanTest, ABodyThatThrowsIsAnsweredOnceWithItsTextAndTheNextStillRuns) {
+  CommandTable t;
+  t.scan_browsers = [](AppHandle&) -> Answer { throw std::runtime_error("store vanished"); };
+  t.scan_ai_history = [](AppHandle&) -> Answer { throw 7; };
+  t.privacy_score = [](AppHandle&, const json&) -> Result<std::string, ArgError> { return std::string("0"); };
+  run_calls(t, {{"scan_browsers", "1"}, {"scan_ai_history", "2"}, {"privacy_score", "3", json{{"scan", json::object()}}}});
+  EXPECT_EQ(log.snapshot(), (std::vector<std::string>{"1 err command scan_browsers failed: store vanished",
+                                                      "2 err command scan_ai_history failed", "3 ok 0"}));
+}
+
+TEST_F(DirectScanTest, WindowCommandsStayOnTheCallingThread) {
+  class ThreadWindow : public Window {
+   public:
+    std::thread::id hid, dragged;
+    std::optional<std::string> hide() override {
+      hid = std::this_thread::get_id();
+      return std::nullopt;
+    }
+    std::optional<std::string> start_drag() override {
+      dragged = std::this_thread::get_id();
+      return std::nullopt;
+    }
+  };
+  class WindowApp : public LoggingApp {
+   public:
+    using LoggingApp::LoggingApp;
+    std::shared_ptr<Window> w;
+    std::shared_ptr<Window> get_main_window() override { return w; }
+  };
+  auto w = std::make_shared<ThreadWindow>();
+  auto wapp = std::make_shared<WindowApp>(log);
+  wapp->w = w;
+  TaskRuntime rt;
+  Dispatcher d(CommandTable{}, rt);
+  for (const char* name : {"tray_hide_window", "start_window_drag"}) {
+    auto r = std::make_shared<LoggingResponder>(log, name);
+    ASSERT_TRUE(d.invoke_handler(Invocation{name, json::object(), wapp, w, r}));
+    EXPECT_EQ(r->answers(), 1) << name << " was not answered before invoke_handler returned";
+  }
+  EXPECT_EQ(w->hid, caller);
+  EXPECT_EQ(w->dragged, caller);
+  EXPECT_EQ(log.snapshot(), (std::vector<std::string>{"tray_hide_window ok null", "start_window_drag ok null"}));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 //
 // `spawn` queues a job and returns its task number (1, 2, ... per runtime);
 // the job receives that number. Worker threads are started on demand up to a
-// limit and kept while the runtime lives. The destructor lets queued and
+// limit and kept while the runtime lives; with a limit of one, jobs run one
+// at a time in the order they were queued. The destructor lets queued and
 // running jobs finish, then joins every worker.
 #pragma once
 

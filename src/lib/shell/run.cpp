@@ -131,7 +131,8 @@ void run(int argc, char** argv) {
 
     int code = run_shell_loop(shell);
     shell.tear_down();
-    // Background commands may still run; their calls are never answered.
+    // Background commands and a direct scan may still run on their threads;
+    // their calls are never answered, and the exit does not wait for them.
     std::fflush(nullptr);
     _exit(code);
   } catch (const std::exception& e) {
