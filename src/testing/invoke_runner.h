@@ -14,6 +14,13 @@ struct InvokeRun {
 // Runs `corvane-invoke <args>` with the test process's environment.
 InvokeRun run_invoke(const std::string& args);
 
+// The same after the shell commands `setup` (for example "ulimit -n 64"),
+// in one shell whose limits the program inherits.
+InvokeRun run_invoke_after(const std::string& setup, const std::string& args);
+
+// The path of the built corvane-invoke.
+std::string invoke_path();
+
 // Single-quotes `s` for a shell command line.
 std::string shell_quote(const std::string& s);
 

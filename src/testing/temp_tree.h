@@ -25,7 +25,7 @@ class TempTree {
   std::string root_;
 };
 
-// Removes a tree without following links (test clean-up).
+// Removes a tree without following links, at any depth (test clean-up).
 void remove_tree(const std::string& path);
 void make_dirs(const std::string& path);
 
