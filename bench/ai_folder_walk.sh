@@ -4,17 +4,20 @@
 #
 #   bench/ai_folder_walk.sh [BUILD_DIR] [PAIRS] [SIZES]
 #
-# The floor does the same work in the cheapest known way: `find` lists every
-# folder and reads every entry's size and time (-printf '%s %T@'), which is
-# what the program's walk needs. Each tree is built once per size:
+# The floor does the same work in the cheapest known way: one `find` walk
+# that lists every folder and reads every entry's metadata (size and time),
+# which is what the program's walk needs, testing each entry's time against
+# a date in the future so that it prints nothing (cheaper than formatting
+# -printf '%s %T@', which costs find about a third more CPU). Each tree is built once per size:
 #   - a home with a ".claude" folder (sessions under "projects", the rest in
 #     other folders), walked by `scan_ai_history`;
 #   - a home with the same files under Library/Caches/Claude, walked by
 #     `estimate_ai_cache_size`.
 # Each measure runs as interleaved pairs (program, floor, program, floor ...)
 # on a warm page cache, PAIRS times (default 7); the medians of both sides
-# and the median of the per-pair ratios are printed. The time of the program
-# includes starting corvane-invoke.
+# and the median of the per-pair ratios are printed, for the wall time and
+# for the CPU time (user + system, steadier on a busy machine). The time of
+# the program includes starting corvane-invoke.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,39 +54,38 @@ while made < n:
 PY
 }
 
-now_ns() { date +%s%N; }
+floor() { find "$1" -newermt @4102444800; }
 
-# time_once CMD...: the wall time of one run in milliseconds (3 decimals).
+# time_once CMD...: "wall cpu" of one run, in microseconds.
 time_once() {
-  local t0 t1
-  t0=$(now_ns)
-  "$@" >/dev/null
-  t1=$(now_ns)
-  echo $(( (t1 - t0) / 1000 ))
+  local TIMEFORMAT='%3R %3U %3S' t
+  t=$({ time "$@" >/dev/null; } 2>&1)
+  awk -v t="$t" 'BEGIN {split(t, a, " "); printf "%d %d\n", a[1] * 1e6, (a[2] + a[3]) * 1e6}'
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2] + a[NR/2+1]) / 2}'; }
+median() { sort -g | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 # measure LABEL FLOOR_DIR CMD...: interleaved pairs of CMD and the floor.
 measure() {
   local label=$1 floor_dir=$2
   shift 2
   "$@" >/dev/null
-  find "$floor_dir" -printf '%s %T@\n' >/dev/null
-  local prog=() floor=() ratios=() a b
+  floor "$floor_dir" >/dev/null
+  local pw=() pc=() fw=() fc=() rw=() rc=() a b
   for ((i = 0; i < pairs; i++)); do
-    a=$(time_once "$@")
-    b=$(time_once find "$floor_dir" -printf '%s %T@\n')
-    prog+=("$a")
-    floor+=("$b")
-    ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.4f", a / b}')")
+    a=($(time_once "$@"))
+    b=($(time_once floor "$floor_dir"))
+    pw+=("${a[0]}") pc+=("${a[1]}") fw+=("${b[0]}") fc+=("${b[1]}")
+    rw+=("$(awk -v a="${a[0]}" -v b="${b[0]}" 'BEGIN {printf "%.4f", a / b}')")
+    rc+=("$(awk -v a="${a[1]}" -v b="${b[1]}" 'BEGIN {printf "%.4f", (b > 0 ? a / b : 0)}')")
   done
-  local pm fm rm
-  pm=$(printf '%s\n' "${prog[@]}" | median)
-  fm=$(printf '%s\n' "${floor[@]}" | median)
-  rm=$(printf '%s\n' "${ratios[@]}" | median)
-  printf '%-34s program %9.1f ms   find %9.1f ms   ratio %.3f  (median of %d pairs)\n' \
-    "$label" "$(awk -v x="$pm" 'BEGIN {print x / 1000}')" "$(awk -v x="$fm" 'BEGIN {print x / 1000}')" "$rm" "$pairs"
+  local ms='{printf "%.1f", $1 / 1000}'
+  printf '%-24s wall: program %8s ms  find %8s ms  ratio %.3f | cpu: program %8s ms  find %8s ms  ratio %.3f  (%d pairs)\n' \
+    "$label" \
+    "$(printf '%s\n' "${pw[@]}" | median | awk "$ms")" "$(printf '%s\n' "${fw[@]}" | median | awk "$ms")" \
+    "$(printf '%s\n' "${rw[@]}" | median)" \
+    "$(printf '%s\n' "${pc[@]}" | median | awk "$ms")" "$(printf '%s\n' "${fc[@]}" | median | awk "$ms")" \
+    "$(printf '%s\n' "${rc[@]}" | median)" "$pairs"
 }
 
 for n in $sizes; do

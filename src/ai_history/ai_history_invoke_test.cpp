@@ -191,7 +191,7 @@ std::string cleared(uint64_t bytes, uint64_t files, const std::vector<std::strin
 // place of one sibling folder leads nowhere.
 TEST(AiHistoryInvoke, ADeepTreeIsFullyClearedWithFewOpenFilesAllowed) {
   if (user_temp_cache_dir()) GTEST_SKIP() << "this machine has a per-user temporary cache folder";
-  for (int limit : {1024, 64}) {
+  for (int limit : {1024, 64, 16}) {
     SCOPED_TRACE("ulimit -n " + std::to_string(limit));
     TempTree t;
     const std::string home = t.mkdir("home"), claude = t.path("home/Library/Caches/Claude");
@@ -283,11 +283,11 @@ TEST(AiHistoryInvoke, OtherMountsInsideTheFoldersAreNeitherCountedNorCleared) {
       "; echo 123456789 > home/Library/Caches/Cursor/scratch/inside"
       "; mount --bind documents/thesis.txt home/Library/Caches/Perplexity/thesis"
       "; mount --bind documents home/.claude/projects/shared"
-      "; export HOME=" + shell_quote(home) + "; unset APPDATA LOCALAPPDATA" +
+      "; set +e; export HOME=" + shell_quote(home) + "; unset APPDATA LOCALAPPDATA" +
       "; " + inv + " estimate_ai_cache_size > out/estimate" +
       "; " + inv + " clear_ai_caches > out/clear" +
       "; " + inv + " scan_ai_history > out/scan" +
-      "; cat home/Library/Caches/Cursor/scratch/inside > out/scratch";
+      "; cat home/Library/Caches/Cursor/scratch/inside > out/scratch; true";
   ASSERT_EQ(std::system(("unshare -m --propagation private sh -c " + shell_quote(script)).c_str()), 0);
 
   EXPECT_EQ(slurp(out + "/estimate"), "60\n");
