@@ -109,16 +109,17 @@ AiToolEntry probe_ai_tool(std::string_view key, std::string_view label, const st
   if (!folder || !metadata(*folder)) return entry;
   entry.installed = true;
   entry.data_path = path_text(*folder);
-  const FolderTally tally = tally_folder(*folder);
+  constexpr std::string_view kProjects = "projects";
+  const FolderTally tally = tally_folder(*folder, key == "claude_code" ? kProjects : std::string_view());
   entry.disk_bytes = tally.bytes;
   entry.last_active_unix = tally.newest_unix;
   if (key == "claude_code") {
     // Sessions under "projects" when it is there, else in the whole folder.
     // A "projects" folder inside the tree was counted by the same walk; one
     // reached through a link (or on its own mount) is walked by itself.
-    const std::string projects = join_path(*folder, "projects");
-    if (tally.projects_is_folder)
-      entry.conversation_count = tally.projects_jsonl_files;
+    const std::string projects = join_path(*folder, kProjects);
+    if (tally.part_is_folder)
+      entry.conversation_count = tally.part_jsonl_files;
     else if (metadata(projects))
       entry.conversation_count = count_jsonl_files(projects);
     else

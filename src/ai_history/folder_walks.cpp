@@ -8,19 +8,19 @@ namespace corvane {
 
 namespace {
 
-constexpr std::string_view kProjects = "projects";
-
 class Tallying final : public TreeVisitor {
  public:
+  explicit Tallying(std::string_view part) : part_(part) {}
+
   void visit(const TreeEntry& e) override {
     if (e.last_write > newest_) newest_ = e.last_write;
-    const bool in_projects = e.top == kProjects;
-    if (e.depth == 0 && in_projects) tally_.projects_is_folder = e.kind == EntryKind::folder;
+    const bool in_part = !part_.empty() && e.top == part_;
+    if (e.depth == 0 && in_part) tally_.part_is_folder = e.kind == EntryKind::folder;
     if (e.kind != EntryKind::file) return;
     tally_.bytes += e.size;
     if (!is_jsonl_name(e.name)) return;
     ++tally_.jsonl_files;
-    if (in_projects && e.depth > 0) ++tally_.projects_jsonl_files;
+    if (in_part && e.depth > 0) ++tally_.part_jsonl_files;
   }
 
   FolderTally finish() {
@@ -31,6 +31,7 @@ class Tallying final : public TreeVisitor {
   }
 
  private:
+  std::string_view part_;
   FolderTally tally_;
   int64_t newest_ = std::numeric_limits<int64_t>::min();
 };
@@ -39,8 +40,8 @@ class Tallying final : public TreeVisitor {
 
 bool is_jsonl_name(std::string_view name) { return extension_of(name) == std::optional<std::string_view>("jsonl"); }
 
-FolderTally tally_folder(const std::string& dir) {
-  Tallying t;
+FolderTally tally_folder(const std::string& dir, std::string_view part) {
+  Tallying t(part);
   walk_tree(dir, t);
   return t.finish();
 }

@@ -14,8 +14,8 @@
 //   Unix seconds, of any entry below the folder (links, folders and mount
 //   points included); none when the folder cannot be listed or nothing below
 //   it has a time after 1970. The folder's own time does not count.
-// - `projects_*`: the same file counts restricted to the root's entry named
-//   "projects", when that entry is a folder walked as part of the tree.
+// - `part_*`: given the name of one of the root's entries, whether it is a
+//   folder walked as part of the tree and the "jsonl" files below it.
 #pragma once
 
 #include <cstdint>
@@ -31,12 +31,13 @@ struct FolderTally {
   uint64_t bytes = 0;
   uint64_t jsonl_files = 0;
   std::optional<int64_t> newest_unix;
-  bool projects_is_folder = false;  // the root holds a folder "projects" on its own mount
-  uint64_t projects_jsonl_files = 0;
+  bool part_is_folder = false;  // the root holds a folder `part` on its own mount
+  uint64_t part_jsonl_files = 0;
 };
 
-// The tally of `dir`; all empty when it cannot be opened as a folder.
-FolderTally tally_folder(const std::string& dir);
+// The tally of `dir`, with `part` naming one of its entries (or none);
+// all empty when `dir` cannot be opened as a folder.
+FolderTally tally_folder(const std::string& dir, std::string_view part = {});
 
 uint64_t dir_size_bytes(const std::string& dir);
 uint64_t count_jsonl_files(const std::string& dir);
