@@ -1,10 +1,8 @@
 #include "ai_history/ai_cache.h"
 
-#include <memory>
-
 #include "ai_history/ai_app_bundles.h"
-#include "ai_history/dir_handle.h"
 #include "ai_history/folder_walks.h"
+#include "ai_history/tree_walk.h"
 #include "ai_history/user_temp_cache_dir.h"
 #include "lib/json_text.h"
 #include "platform/env.h"
@@ -15,39 +13,19 @@ namespace corvane {
 
 namespace {
 
-// A folder waiting on the clearing stack: its name inside its parent's open
-// handle, or (for a listed folder) no parent.
-struct PendingFolder {
-  std::shared_ptr<const DirHandle> parent;
-  std::string name;
-  std::string path;
-};
-
-// Deletes every file below `root`, depth first, adding to `r`.
-void clear_tree(const std::string& root, CacheClearResult& r, const ClearWalkHooks& hooks) {
-  std::vector<PendingFolder> stack{{nullptr, {}, root}};
-  while (!stack.empty()) {
-    PendingFolder f = std::move(stack.back());
-    stack.pop_back();
-    auto opened = f.parent ? f.parent->open_child(f.name) : DirHandle::open(f.path);
-    if (!opened) continue;  // gone, swapped for a link or not a folder any more
-    auto dir = std::make_shared<const DirHandle>(std::move(*opened));
-    auto listing = dir->list();
-    if (!listing) continue;
-    if (hooks.after_listing) hooks.after_listing(f.path);
-    for (const DirEntry& e : *listing) {
-      if (e.is_link) continue;
-      if (e.is_dir) {
-        stack.push_back({dir, e.name, join_path(f.path, e.name)});
-        continue;
-      }
-      if (dir->remove_file(e.name)) {
-        r.bytes_freed += e.size;
-        ++r.files_deleted;
-      }
-    }
+// Adds up the files the walk deleted.
+class Clearing final : public TreeVisitor {
+ public:
+  explicit Clearing(CacheClearResult& r) : r_(r) {}
+  void visit(const TreeEntry& e) override {
+    if (!e.removed) return;
+    r_.bytes_freed += e.size;
+    ++r_.files_deleted;
   }
-}
+
+ private:
+  CacheClearResult& r_;
+};
 
 }  // namespace
 
@@ -85,7 +63,11 @@ CacheClearResult clear_cache_folders(const std::vector<std::string>& folders, co
   for (const std::string& folder : folders) {
     if (!metadata(folder)) continue;
     const uint64_t before = r.bytes_freed;
-    clear_tree(folder, r, hooks);
+    Clearing clearing(r);
+    TreeWalkOptions options;
+    options.remove_files = true;
+    options.after_listing = hooks.after_listing;
+    walk_tree(folder, clearing, options);
     if (r.bytes_freed > before) {
       ++r.dirs_cleared;
       r.paths_cleared.push_back(lossy_text(folder));

@@ -3,15 +3,20 @@
 // `ai_cache_paths` lists eleven fixed cache folders of AI desktop apps on
 // macOS: seven below ~/Library/Caches and, when the per-user temporary cache
 // folder exists, four in it. A listed folder need not exist. The estimate
-// adds up the listed sizes of the files below the existing ones (links
-// skipped). Clearing deletes those files and nothing else:
+// adds up the sizes of the files below the existing ones; clearing deletes
+// exactly those files and nothing else. Both use the one folder walk of
+// tree_walk.h, so the estimate equals what a clearing right after it frees
+// when every deletion succeeds:
 //
 // - every folder stays, the listed folders included;
 // - a link below a listed folder is neither followed nor deleted (a listed
 //   folder that is itself a link is followed);
-// - the walk holds each folder open and works relative to that handle, so a
-//   subfolder replaced by a link between listing and descending is skipped,
-//   and nothing outside the listed folders' trees can be reached;
+// - nothing on another mount than the listed folder's own is counted,
+//   entered or deleted, a bind mount of the same file system included;
+// - the walk works relative to open folders and checks the identity of every
+//   folder it opens, so a subfolder replaced by a link (or moved) while the
+//   walk runs cannot lead it out of the listed folder's tree; any depth is
+//   reached with a bounded number of open descriptors;
 // - a file that cannot be deleted stays and is not counted; an unlistable
 //   folder counts as empty.
 //

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 namespace corvane {
 namespace {
 
+using ai_test::count_below;
+using ai_test::make_deep_tree;
 using ai_test::make_link;
 using ai_test::tree_manifest;
 using testing::TempTree;
@@ -272,6 +275,62 @@ TEST(ClearCacheFolders, DeepTreesUseTheStackNotTheCallDepth) {
   CacheClearResult r = clear_cache_folders({t.path("c")});
   EXPECT_EQ(r.bytes_freed, 4u);
   EXPECT_TRUE(is_dir(t.path(rel)));
+}
+
+// Lowers this process's soft limit of open files for the scope.
+class ScopedOpenFileLimit {
+ public:
+  explicit ScopedOpenFileLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_NOFILE, &old_);
+    struct rlimit lowered = old_;
+    lowered.rlim_cur = limit;
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~ScopedOpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &old_); }
+
+ private:
+  struct rlimit old_;
+};
+
+// A branch of a deep tree moved out of it, and a link put in its place, while
+// the walk is far below it with few descriptors allowed, so that the walk
+// climbs back through folders it had closed. The climb must neither follow
+// the link into the look-alike tree nor take the folder that now holds the
+// moved branch for the branch's old parent (whose unvisited siblings it would
+// then look for there); what stayed in place is still cleared.
+TEST(ClearCacheFolders, ABranchMovedAwayWhileTheWalkIsBelowItNeverLeadsItOutOfTheTree) {
+  TempTree t;
+  const std::string c = t.path("c");
+  constexpr int kSiblings = 8;  // some are entered only after the chain below them
+  make_deep_tree(c, 200, 1, kSiblings, 2);
+  make_deep_tree(t.path("decoy"), 60, 7, kSiblings, 7);
+  for (int k = 0; k < kSiblings; ++k) t.write((k == 0 ? std::string("s") : "s" + std::to_string(k)) + "/g", "victim");
+  t.write("f", "victim");
+  std::string deepest = c, level150 = c;
+  for (int i = 0; i < 200; ++i) deepest += "/d";
+  for (int i = 0; i < 150; ++i) level150 += "/d";
+  const std::string others_before = tree_manifest(t.root(), [&](const std::string& p) {
+    return p.rfind(c, 0) == 0 || p.rfind(t.path("moved"), 0) == 0;
+  });
+
+  bool moved = false;
+  ClearWalkHooks hooks;
+  hooks.after_listing = [&](const std::string& folder) {
+    if (folder != deepest || moved) return;
+    moved = true;
+    ASSERT_EQ(::rename(level150.c_str(), t.path("moved").c_str()), 0);
+    make_link(t.path("decoy"), level150);
+  };
+  {
+    ScopedOpenFileLimit limit(64);
+    clear_cache_folders({c}, hooks);
+  }
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(count_below(c, "f"), 0u);
+  EXPECT_EQ(tree_manifest(t.root(), [&](const std::string& p) {
+              return p.rfind(c, 0) == 0 || p.rfind(t.path("moved"), 0) == 0;
+            }),
+            others_before);
 }
 
 TEST(ClearCacheFolders, PathsThatAreNotTextAreReportedWithReplacements) {

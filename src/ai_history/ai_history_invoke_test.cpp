@@ -2,6 +2,7 @@
 // corvane-invoke against fixture homes.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,11 @@ using ai_test::make_link;
 using ai_test::set_mtime;
 using ai_test::stamp_tree;
 using ai_test::tree_manifest;
+using ai_test::count_below;
+using ai_test::make_deep_tree;
+using testing::invoke_path;
 using testing::run_invoke;
+using testing::run_invoke_after;
 using testing::ScopedEnv;
 using testing::shell_quote;
 using testing::slurp;
@@ -170,6 +175,129 @@ TEST(AiHistoryInvoke, EstimateEqualsWhatClearingFreesAndNothingElseChanges) {
     auto m = link_metadata(t.path(caches + link));
     EXPECT_TRUE(m && m->is_link) << link;
   }
+}
+
+std::string cleared(uint64_t bytes, uint64_t files, const std::vector<std::string>& paths) {
+  std::string list;
+  for (const std::string& p : paths) list += (list.empty() ? "\"" : ",\"") + p + "\"";
+  return R"({"bytes_freed":)" + std::to_string(bytes) + R"(,"files_deleted":)" + std::to_string(files) +
+         R"(,"dirs_cleared":)" + std::to_string(paths.empty() ? 0 : paths.size()) + R"(,"paths_cleared":[)" + list +
+         "]}\n";
+}
+
+// A deep tree with a sibling folder at every level, cleared by a process
+// allowed few open files: every file goes, whatever the depth, and the
+// estimate made under the same limit equals what is freed. A link put in
+// place of one sibling folder leads nowhere.
+TEST(AiHistoryInvoke, ADeepTreeIsFullyClearedWithFewOpenFilesAllowed) {
+  if (user_temp_cache_dir()) GTEST_SKIP() << "this machine has a per-user temporary cache folder";
+  for (int limit : {1024, 64, 16}) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    TempTree t;
+    const std::string home = t.mkdir("home"), claude = t.path("home/Library/Caches/Claude");
+    uint64_t total = make_deep_tree(claude, 1500, 1, 1, 2);
+    t.write("outside/keep", "outside the cache");
+    std::string level700 = claude;
+    for (int i = 0; i < 700; ++i) level700 += "/d";
+    testing::remove_tree(level700 + "/s");
+    make_link(t.path("outside"), level700 + "/s");
+    total -= 2;
+    const std::string outside_before = tree_manifest(t.path("outside"));
+
+    ScopedEnv h("HOME", home);
+    const std::string ulimit = "ulimit -n " + std::to_string(limit);
+    auto estimate = run_invoke_after(ulimit, "estimate_ai_cache_size");
+    ASSERT_EQ(estimate.exit_code, 0) << estimate.err;
+    EXPECT_EQ(estimate.out, std::to_string(total) + "\n");
+    auto clear = run_invoke_after(ulimit, "clear_ai_caches");
+    ASSERT_EQ(clear.exit_code, 0) << clear.err;
+    EXPECT_EQ(clear.out, cleared(total, 2999, {claude}));
+    EXPECT_EQ(count_below(claude, "f"), 0u);
+    EXPECT_EQ(count_below(claude, "d"), 2999u);  // every folder stays
+    EXPECT_EQ(count_below(claude, "l"), 1u);
+    EXPECT_EQ(tree_manifest(t.path("outside")), outside_before);
+  }
+}
+
+// A chain of folders far beyond the path length limit: the estimate, the
+// clearing and the tool traces all reach its bottom.
+TEST(AiHistoryInvoke, EstimateClearingAndToolTracesReachBeyondThePathLengthLimit) {
+  if (user_temp_cache_dir()) GTEST_SKIP() << "this machine has a per-user temporary cache folder";
+  std::string root;
+  {
+    TempTree t;
+    root = t.root();
+    const std::string home = t.mkdir("home"), cursor = t.path("home/Library/Caches/Cursor");
+    ASSERT_EQ(make_deep_tree(cursor, 3000, 1), 3000u);
+    ASSERT_EQ(make_deep_tree(t.path("home/.claude/projects"), 3000, 2, false, 0, "s.jsonl"), 6000u);
+    t.write("home/.claude/settings.json", "{}");
+
+    ScopedEnv h("HOME", home), a("APPDATA", std::nullopt), l("LOCALAPPDATA", std::nullopt);
+    auto scan = run_invoke("scan_ai_history");
+    ASSERT_EQ(scan.exit_code, 0) << scan.err;
+    const auto report = nlohmann::json::parse(scan.out);
+    EXPECT_EQ(report["tools"][0]["disk_bytes"], 6002u);
+    EXPECT_EQ(report["tools"][0]["conversation_count"], 3000u);
+    EXPECT_FALSE(report["tools"][0]["last_active_unix"].is_null());
+
+    EXPECT_EQ(run_invoke("estimate_ai_cache_size").out, "3000\n");
+    EXPECT_EQ(run_invoke("clear_ai_caches").out, cleared(3000, 3000, {cursor}));
+    EXPECT_EQ(count_below(cursor, "f"), 0u);
+    EXPECT_EQ(count_below(cursor, "d"), 3000u);
+    EXPECT_EQ(run_invoke("estimate_ai_cache_size").out, "0\n");
+  }
+  EXPECT_FALSE(link_metadata(root).ok()) << "the test's folder is left behind";
+}
+
+// Folders and files of other mounts inside the cache folders and a tool
+// folder: a bind mount of a folder on the same file system (same device
+// number), a tmpfs and a bind-mounted file. None is counted, entered or
+// deleted. Runs in a private mount namespace, so nothing is left mounted.
+TEST(AiHistoryInvoke, OtherMountsInsideTheFoldersAreNeitherCountedNorCleared) {
+  if (user_temp_cache_dir()) GTEST_SKIP() << "this machine has a per-user temporary cache folder";
+  TempTree t;
+  const std::string probe = t.mkdir("probe");
+  if (std::system(("unshare -m --propagation private mount -t tmpfs -o size=64k none " + shell_quote(probe) +
+                   " >/dev/null 2>&1")
+                      .c_str()) != 0)
+    GTEST_SKIP() << "mounting in a private mount namespace is not permitted here (needs root and unshare -m)";
+
+  const std::string home = t.mkdir("home"), caches = "home/Library/Caches/";
+  t.write("documents/thesis.txt", "irreplaceable");
+  t.write("documents/notes/n.jsonl", std::string(1000, 'n'));
+  t.write(caches + "Claude/a", std::string(10, 'a'));
+  t.mkdir(caches + "Claude/docs");
+  t.write(caches + "Cursor/b", std::string(20, 'b'));
+  t.mkdir(caches + "Cursor/scratch");
+  t.write(caches + "Perplexity/c", std::string(30, 'c'));
+  t.write(caches + "Perplexity/thesis", "");
+  t.write("home/.claude/projects/p/s1.jsonl", std::string(5, 's'));
+  t.mkdir("home/.claude/projects/shared");
+  const std::string documents_before = tree_manifest(t.path("documents"));
+
+  const std::string out = t.mkdir("out"), inv = shell_quote(invoke_path());
+  const std::string script =
+      "set -e; cd " + shell_quote(t.root()) +
+      "; mount --bind documents home/Library/Caches/Claude/docs"
+      "; mount -t tmpfs -o size=64k none home/Library/Caches/Cursor/scratch"
+      "; echo 123456789 > home/Library/Caches/Cursor/scratch/inside"
+      "; mount --bind documents/thesis.txt home/Library/Caches/Perplexity/thesis"
+      "; mount --bind documents home/.claude/projects/shared"
+      "; set +e; export HOME=" + shell_quote(home) + "; unset APPDATA LOCALAPPDATA" +
+      "; " + inv + " estimate_ai_cache_size > out/estimate" +
+      "; " + inv + " clear_ai_caches > out/clear" +
+      "; " + inv + " scan_ai_history > out/scan" +
+      "; cat home/Library/Caches/Cursor/scratch/inside > out/scratch; true";
+  ASSERT_EQ(std::system(("unshare -m --propagation private sh -c " + shell_quote(script)).c_str()), 0);
+
+  EXPECT_EQ(slurp(out + "/estimate"), "60\n");
+  EXPECT_EQ(slurp(out + "/clear"), cleared(60, 3, {t.path(caches + "Claude"), t.path(caches + "Cursor"),
+                                                  t.path(caches + "Perplexity")}));
+  EXPECT_EQ(slurp(out + "/scratch"), "123456789\n");
+  EXPECT_EQ(tree_manifest(t.path("documents")), documents_before);
+  const auto report = nlohmann::json::parse(slurp(out + "/scan"));
+  EXPECT_EQ(report["tools"][0]["disk_bytes"], 5u);
+  EXPECT_EQ(report["tools"][0]["conversation_count"], 1u);
 }
 
 }  // namespace

@@ -72,9 +72,9 @@ AiToolEntry browser_ai_cache_entry(const std::optional<std::string>& localappdat
   for (const DirEntry& e : *listing) {
     std::string name = lower_case_full(lossy_text(e.name));
     if (!is_ai_store(name)) continue;
-    const std::string store = join_path(folder, e.name);
-    entry.disk_bytes += dir_size_bytes(store);
-    auto t = newest_mtime_unix(store);
+    const FolderTally store = tally_folder(join_path(folder, e.name));
+    entry.disk_bytes += store.bytes;
+    const auto& t = store.newest_unix;
     if (t && (!entry.last_active_unix || *t > *entry.last_active_unix)) entry.last_active_unix = t;
     store_names.push_back(std::move(name));
   }
@@ -109,11 +109,21 @@ AiToolEntry probe_ai_tool(std::string_view key, std::string_view label, const st
   if (!folder || !metadata(*folder)) return entry;
   entry.installed = true;
   entry.data_path = path_text(*folder);
-  entry.disk_bytes = dir_size_bytes(*folder);
-  entry.last_active_unix = newest_mtime_unix(*folder);
+  constexpr std::string_view kProjects = "projects";
+  const FolderTally tally = tally_folder(*folder, key == "claude_code" ? kProjects : std::string_view());
+  entry.disk_bytes = tally.bytes;
+  entry.last_active_unix = tally.newest_unix;
   if (key == "claude_code") {
-    const std::string projects = join_path(*folder, "projects");
-    entry.conversation_count = count_jsonl_files(metadata(projects) ? projects : *folder);
+    // Sessions under "projects" when it is there, else in the whole folder.
+    // A "projects" folder inside the tree was counted by the same walk; one
+    // reached through a link (or on its own mount) is walked by itself.
+    const std::string projects = join_path(*folder, kProjects);
+    if (tally.part_is_folder)
+      entry.conversation_count = tally.part_jsonl_files;
+    else if (metadata(projects))
+      entry.conversation_count = count_jsonl_files(projects);
+    else
+      entry.conversation_count = tally.jsonl_files;
   }
   return entry;
 }

@@ -6,7 +6,8 @@
 // that AI web sites left in Chrome's default profile (under LOCALAPPDATA).
 // For each it tells whether the data is there, its size on disk, its
 // conversation count where countable and its newest write time. It reads
-// folder listings and metadata only, never opens a file and never fails:
+// folder listings and metadata only, walking each folder once (folder_walks.h),
+// never opens a file and never fails:
 // whatever is missing or unreadable counts as not there or empty.
 //
 // Progress goes to the page as "scan-progress" events of stage "ai_history":

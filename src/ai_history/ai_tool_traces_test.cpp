@@ -112,6 +112,15 @@ TEST(ScanAiHistory, ClaudeCodeCountsUnderProjectsWhenPresent) {
   EXPECT_EQ(tool(scan_ai_history_in(b.bases, nullptr), "claude_code").conversation_count, 1u);
   b.t.write("home/.claude/projects", "a file");  // readable metadata: counted there, and holds none
   EXPECT_EQ(tool(scan_ai_history_in(b.bases, nullptr), "claude_code").conversation_count, 0u);
+
+  // A "projects" link to a folder elsewhere is followed for the count only.
+  testing::remove_tree(b.t.path("home/.claude/projects"));
+  b.t.write("elsewhere/a/s3.jsonl", "{}\n");
+  b.t.write("elsewhere/s4.jsonl", "{}\n");
+  make_link(b.t.path("elsewhere"), b.t.path("home/.claude/projects"));
+  const AiToolEntry linked = tool(scan_ai_history_in(b.bases, nullptr), "claude_code");
+  EXPECT_EQ(linked.conversation_count, 2u);
+  EXPECT_EQ(linked.disk_bytes, 3u);  // todos/t.jsonl alone
 }
 
 TEST(ScanAiHistory, LinksInsideAToolFolderAddNothingButTheirTime) {

@@ -1,53 +1,55 @@
 #include "ai_history/folder_walks.h"
 
-#include <vector>
+#include <limits>
+
+#include "platform/fs.h"
 
 namespace corvane {
 
-bool walk_entries(const std::string& root, const std::function<void(const DirEntry&)>& visit) {
-  auto listing = list_dir(root);
-  if (!listing) return false;
-  std::vector<std::string> stack;  // folders still to list
-  std::string dir = root;
-  while (true) {
-    for (const DirEntry& e : *listing) {
-      visit(e);
-      if (e.is_dir && !e.is_link) stack.push_back(join_path(dir, e.name));
-    }
-    // The next folder that lists; one that cannot be listed counts as empty.
-    do {
-      if (stack.empty()) return true;
-      dir = std::move(stack.back());
-      stack.pop_back();
-      listing = list_dir(dir);
-    } while (!listing);
+namespace {
+
+class Tallying final : public TreeVisitor {
+ public:
+  explicit Tallying(std::string_view part) : part_(part) {}
+
+  void visit(const TreeEntry& e) override {
+    if (e.last_write > newest_) newest_ = e.last_write;
+    const bool in_part = !part_.empty() && e.top == part_;
+    if (e.depth == 0 && in_part) tally_.part_is_folder = e.kind == EntryKind::folder;
+    if (e.kind != EntryKind::file) return;
+    tally_.bytes += e.size;
+    if (!is_jsonl_name(e.name)) return;
+    ++tally_.jsonl_files;
+    if (in_part && e.depth > 0) ++tally_.part_jsonl_files;
   }
+
+  FolderTally finish() {
+    // Whole seconds only grow with the file time, so the newest time gives
+    // the newest second.
+    if (newest_ != std::numeric_limits<int64_t>::min()) tally_.newest_unix = filetime_to_unix(newest_);
+    return tally_;
+  }
+
+ private:
+  std::string_view part_;
+  FolderTally tally_;
+  int64_t newest_ = std::numeric_limits<int64_t>::min();
+};
+
+}  // namespace
+
+bool is_jsonl_name(std::string_view name) { return extension_of(name) == std::optional<std::string_view>("jsonl"); }
+
+FolderTally tally_folder(const std::string& dir, std::string_view part) {
+  Tallying t(part);
+  walk_tree(dir, t);
+  return t.finish();
 }
 
-uint64_t dir_size_bytes(const std::string& dir) {
-  uint64_t total = 0;
-  walk_entries(dir, [&](const DirEntry& e) {
-    if (!e.is_link && !e.is_dir) total += e.size;
-  });
-  return total;
-}
+uint64_t dir_size_bytes(const std::string& dir) { return tally_folder(dir).bytes; }
 
-uint64_t count_jsonl_files(const std::string& dir) {
-  uint64_t count = 0;
-  walk_entries(dir, [&](const DirEntry& e) {
-    if (e.is_link || e.is_dir) return;
-    if (extension_of(e.name) == std::optional<std::string_view>("jsonl")) ++count;
-  });
-  return count;
-}
+uint64_t count_jsonl_files(const std::string& dir) { return tally_folder(dir).jsonl_files; }
 
-std::optional<int64_t> newest_mtime_unix(const std::string& dir) {
-  std::optional<int64_t> newest;
-  walk_entries(dir, [&](const DirEntry& e) {
-    auto t = filetime_to_unix(e.last_write);
-    if (t && (!newest || *t > *newest)) newest = t;
-  });
-  return newest;
-}
+std::optional<int64_t> newest_mtime_unix(const std::string& dir) { return tally_folder(dir).newest_unix; }
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -54,6 +55,71 @@ inline std::vector<std::string> tree_paths(const std::string& root) {
 // Sets the time of every entry below `root`, and of root, to `unix_secs`.
 inline void stamp_tree(const std::string& root, int64_t unix_secs) {
   for (const auto& p : tree_paths(root)) set_mtime(p, unix_secs);
+}
+
+// Builds below the folder `dir` (made with its parents) a chain of `depth`
+// folders named "d", one inside the other. Each chain folder holds a file
+// `file_name` of `file_bytes`, and `siblings` folders "s", "s1", "s2" ...
+// each holding a file "g" of `sibling_bytes`. Made through open folders, so any depth works, beyond
+// the path length limit too. Returns the total bytes of files made.
+inline uint64_t make_deep_tree(const std::string& dir, int depth, size_t file_bytes, int siblings = 0,
+                               size_t sibling_bytes = 0, const char* file_name = "f") {
+  std::string cur;
+  for (size_t i = 0; i <= dir.size(); ++i) {
+    if (i < dir.size() && dir[i] != '/') continue;
+    cur = dir.substr(0, i);
+    if (!cur.empty()) ::mkdir(cur.c_str(), 0755);
+  }
+  auto write_at = [](int fd, const char* name, size_t bytes) {
+    int f = ::openat(fd, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (f < 0) throw std::runtime_error("cannot write a deep file");
+    const std::string content(bytes, 'x');
+    if (!content.empty() && ::write(f, content.data(), content.size()) != static_cast<ssize_t>(content.size()))
+      throw std::runtime_error("short write");
+    ::close(f);
+  };
+  uint64_t total = 0;
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; level < depth && fd >= 0; ++level) {
+    if (::mkdirat(fd, "d", 0755) != 0) throw std::runtime_error("mkdirat failed");
+    const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = next;
+    write_at(fd, file_name, file_bytes);
+    total += file_bytes;
+    for (int k = 0; k < siblings; ++k) {
+      const std::string name = k == 0 ? "s" : "s" + std::to_string(k);
+      if (::mkdirat(fd, name.c_str(), 0755) != 0) throw std::runtime_error("mkdirat failed");
+      const int s = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      write_at(s, "g", sibling_bytes);
+      total += sibling_bytes;
+      ::close(s);
+    }
+  }
+  if (fd < 0) throw std::runtime_error("cannot open a deep folder");
+  ::close(fd);
+  return total;
+}
+
+// The standard output of a shell command line.
+inline std::string shell_output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// How many entries of a `find -type` kind ("f", "d", "l") lie below `dir`,
+// counted by find, which walks any depth.
+inline uint64_t count_below(const std::string& dir, const char* type) {
+  std::string q = "'";
+  for (char c : dir) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  q += "'";
+  return std::stoull("0" + shell_output("find " + q + " -mindepth 1 -type " + type + " | wc -l"));
 }
 
 inline uint64_t fnv1a(const std::string& bytes) {

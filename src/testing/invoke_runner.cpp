@@ -38,10 +38,13 @@ std::string shell_quote(const std::string& s) {
   return out + "'";
 }
 
-InvokeRun run_invoke(const std::string& args) {
+std::string invoke_path() { return CORVANE_INVOKE_PATH; }
+
+InvokeRun run_invoke_after(const std::string& setup, const std::string& args) {
   TempTree t;
   std::string out = t.path("out"), err = t.path("err");
   std::string cmd = std::string(CORVANE_INVOKE_PATH) + " " + args + " >" + out + " 2>" + err + " </dev/null";
+  if (!setup.empty()) cmd = "sh -c " + shell_quote(setup + " && exec " + cmd);
   int status = std::system(cmd.c_str());
   return InvokeRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
 }
@@ -94,5 +97,7 @@ std::optional<InvokeRun> run_invoke_on_small_tmpfs(const std::string& args, cons
   listing = slurp(list);
   return InvokeRun{code, slurp(out), slurp(err)};
 }
+
+InvokeRun run_invoke(const std::string& args) { return run_invoke_after("", args); }
 
 }  // namespace corvane::testing

@@ -18,6 +18,10 @@ struct InvokeRun {
 // Runs `corvane-invoke <args>` with the test process's environment.
 InvokeRun run_invoke(const std::string& args);
 
+// The same after the shell commands `setup` (for example "ulimit -n 64"),
+// in one shell whose limits the program inherits.
+InvokeRun run_invoke_after(const std::string& setup, const std::string& args);
+
 // Starts `corvane-invoke <args>` as a child process (standard input from
 // /dev/null, standard output and error to the two files) and returns its
 // process id; the caller waits for it.
@@ -34,6 +38,9 @@ std::optional<InvokeRun> run_invoke_on_small_tmpfs(const std::string& args, cons
 // The id of a child process that has just ended and been reaped: a process
 // id that names no running process.
 pid_t dead_process_id();
+
+// The path of the built corvane-invoke.
+std::string invoke_path();
 
 // Single-quotes `s` for a shell command line.
 std::string shell_quote(const std::string& s);

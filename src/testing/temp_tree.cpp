@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <vector>
 #include <stdexcept>
 
 namespace corvane::testing {
@@ -125,23 +127,74 @@ void make_dirs(const std::string& path) {
   }
 }
 
+namespace {
+
+// Deletes every entry of `dir_fd` that is not a folder and returns the name
+// of its first subfolder not in `skip`, or "" when it has none.
+std::string clear_files_find_subfolder(int dir_fd, const std::set<std::string>& skip) {
+  std::string sub;
+  int dup_fd = fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+  DIR* d = dup_fd >= 0 ? fdopendir(dup_fd) : nullptr;
+  if (!d) {
+    if (dup_fd >= 0) close(dup_fd);
+    return sub;
+  }
+  rewinddir(d);
+  while (struct dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == ".." || skip.count(n)) continue;
+    struct stat st;
+    if (fstatat(dir_fd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISDIR(st.st_mode)) {
+      unlinkat(dir_fd, n.c_str(), 0);
+    } else if (sub.empty()) {
+      sub = n;
+    }
+  }
+  closedir(d);
+  return sub;
+}
+
+}  // namespace
+
 void remove_tree(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    chmod(path.c_str(), 0700);  // tests may have made folders unreadable
-    if (DIR* d = opendir(path.c_str())) {
-      while (struct dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n == "." || n == "..") continue;
-        remove_tree(path + "/" + n);
-      }
-      closedir(d);
-    }
-    rmdir(path.c_str());
-  } else {
+  if (!S_ISDIR(st.st_mode)) {
     unlink(path.c_str());
+    return;
   }
+  // By open folders, one branch at a time with two descriptors at most, so
+  // that trees beyond the path length limit go too.
+  chmod(path.c_str(), 0700);  // tests may have made folders unreadable
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  std::vector<std::string> branch;           // names from the root down to fd
+  std::vector<std::set<std::string>> stuck{{}};  // per level: subfolders that would not go
+  while (fd >= 0) {
+    std::string sub = clear_files_find_subfolder(fd, stuck.back());
+    if (!sub.empty()) {
+      fchmodat(fd, sub.c_str(), 0700, 0);
+      int child = openat(fd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child >= 0) {
+        close(fd);
+        fd = child;
+        branch.push_back(sub);
+        stuck.emplace_back();
+      } else if (unlinkat(fd, sub.c_str(), AT_REMOVEDIR) != 0) {
+        stuck.back().insert(sub);
+      }
+      continue;
+    }
+    if (branch.empty()) break;
+    int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = parent;
+    stuck.pop_back();
+    if (fd >= 0 && unlinkat(fd, branch.back().c_str(), AT_REMOVEDIR) != 0) stuck.back().insert(branch.back());
+    branch.pop_back();
+  }
+  if (fd >= 0) close(fd);
+  rmdir(path.c_str());
 }
 
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {

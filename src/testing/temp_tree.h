@@ -34,7 +34,7 @@ std::string content_fingerprint(const std::string& path);
 // where either of them has data.
 bool same_content(const std::string& a, const std::string& b);
 
-// Removes a tree without following links (test clean-up).
+// Removes a tree without following links, at any depth (test clean-up).
 void remove_tree(const std::string& path);
 void make_dirs(const std::string& path);
 
