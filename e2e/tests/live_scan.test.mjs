@@ -7,7 +7,7 @@
 // the longest the window went without being served. The bounds are loose,
 // for a busy machine; the tight figures belong to the by-hand benchmark.
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { By } from 'selenium-webdriver';
@@ -140,5 +140,8 @@ describe('a long browser scan', () => {
     });
     t.diagnostic(`the app ended ${Date.now() - quitAt} ms after the session was ended`);
     assert.equal(readFileSync(exitFile, 'utf8').trim(), '0');
+    // The scan's copies of the histories went with it.
+    const left = readdirSync(fixture.dirs.tmp).filter((n) => n.startsWith('cv_'));
+    assert.deepEqual(left, [], 'snapshot folders left after the app ended');
   });
 });

@@ -30,6 +30,11 @@ inline constexpr size_t kExitCleanupSlots = 32;
 
 void install_exit_cleanup();
 
+// Removes every registered folder now, as the signal handler does; for an
+// exit that does not wait for the threads still copying into them (the
+// desktop app's Quit while a scan runs). Async-signal-safe.
+void remove_registered_folders();
+
 class ExitCleanupEntry {
  public:
   ExitCleanupEntry() = default;

@@ -133,6 +133,9 @@ void run(int argc, char** argv) {
     shell.tear_down();
     // Background commands and a direct scan may still run on their threads;
     // their calls are never answered, and the exit does not wait for them.
+    // Their snapshot folders go first: nothing of the user's history may
+    // outlive the program.
+    remove_registered_folders();
     std::fflush(nullptr);
     _exit(code);
   } catch (const std::exception& e) {
