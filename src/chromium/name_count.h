@@ -6,8 +6,9 @@
 //
 // `NameCounter` sums counts per name. It is called once per history row, so
 // it is built for hundreds of thousands of names: a flat hash table whose
-// keys are views into an arena that holds each name's bytes once, in the
-// order the names were first met. Its lists (`top`) order equal counts as the
+// keys hold short names in place (one memory access per look-up), and an
+// arena that holds each name's bytes once, in the order the names were first
+// met. Its lists (`top`) order equal counts as the
 // earlier node-based map (libstdc++'s std::unordered_map with std::hash,
 // filled in first-met order) listed them, so every answer is unchanged; that
 // order is worked out only when equal counts decide the list.
@@ -55,6 +56,38 @@ class NameArena {
   size_t count_ = 0;
 };
 
+// A name as a hash-table key: up to 22 bytes kept in the key itself, so that
+// comparing it touches no other memory; a longer one refers to its bytes in
+// the arena.
+class NameKey {
+ public:
+  explicit NameKey(std::string_view stored) {
+    if (stored.size() < kFar) {
+      std::memcpy(bytes_, stored.data(), stored.size());
+      bytes_[kFar] = static_cast<char>(stored.size());
+    } else {
+      const char* p = stored.data();
+      size_t n = stored.size();
+      std::memcpy(bytes_, &p, sizeof p);
+      std::memcpy(bytes_ + sizeof p, &n, sizeof n);
+      bytes_[kFar] = static_cast<char>(kFar);
+    }
+  }
+  operator absl::string_view() const {
+    const size_t tag = static_cast<unsigned char>(bytes_[kFar]);
+    if (tag < kFar) return absl::string_view(bytes_, tag);
+    const char* p;
+    size_t n;
+    std::memcpy(&p, bytes_, sizeof p);
+    std::memcpy(&n, bytes_ + sizeof p, sizeof n);
+    return absl::string_view(p, n);
+  }
+
+ private:
+  static constexpr size_t kFar = 23;  // the tag byte; a tag below it is the inline length
+  char bytes_[kFar + 1];
+};
+
 class NameCounter {
  public:
   // `expected`: how many names the caller expects (a hint; it also fixes the
@@ -64,7 +97,7 @@ class NameCounter {
   // Creates `name` with 0 when missing, then adds `n` (saturating).
   void add(std::string_view name, uint64_t n) {
     auto it = counts_.find(key(name));
-    if (it == counts_.end()) it = counts_.emplace(key(names_.store(name)), 0).first;
+    if (it == counts_.end()) it = counts_.emplace(NameKey(names_.store(name)), 0).first;
     it->second = n > UINT64_MAX - it->second ? UINT64_MAX : it->second + n;
   }
   size_t size() const { return counts_.size(); }
@@ -97,13 +130,24 @@ class NameCounter {
   // Each name's place in the earlier map's iteration order.
   absl::flat_hash_map<std::string_view, size_t> legacy_positions() const;
 
-  // absl's own string view, for its string hash and equality.
+  // Keys are hashed and compared as absl's own string view.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(absl::string_view s) const { return absl::Hash<absl::string_view>{}(s); }
+  };
+  struct KeyEq {
+    using is_transparent = void;
+    bool operator()(absl::string_view a, absl::string_view b) const { return a == b; }
+  };
   static absl::string_view key(std::string_view s) { return absl::string_view(s.data(), s.size()); }
-  static std::string_view view(absl::string_view s) { return std::string_view(s.data(), s.size()); }
+  static std::string_view view(const NameKey& k) {
+    absl::string_view s = k;
+    return std::string_view(s.data(), s.size());
+  }
 
   size_t expected_;
-  NameArena names_;
-  absl::flat_hash_map<absl::string_view, uint64_t> counts_;
+  NameArena names_;  // every name once, in first-met order
+  absl::flat_hash_map<NameKey, uint64_t, KeyHash, KeyEq> counts_;
 };
 
 // [["name",count],...]

@@ -130,8 +130,10 @@ TEST(NameCounter, EqualCountsComeInTheNodeMapsOrder) {
 TEST(NameCounter, KeepsNamesOfEveryLengthAndByte) {
   NameCounter fast;
   ReferenceCounter ref(0);
+  // Around 22 bytes a name moves from the key itself to the arena.
   const std::string names[] = {"", std::string(200000, 'a'), std::string("nul\0inside", 10), "\xFF\xFE", "b",
-                               std::string(70000, 'b'), ""};
+                               std::string(70000, 'b'), "", std::string(21, 'k'), std::string(22, 'k'),
+                               std::string(23, 'k'), std::string(24, 'k'), std::string(22, 'k')};
   uint64_t n = 1;
   for (const std::string& name : names) {
     fast.add(name, n);
@@ -140,7 +142,7 @@ TEST(NameCounter, KeepsNamesOfEveryLengthAndByte) {
   }
   fast.add("b", UINT64_MAX);  // saturates instead of wrapping
   ref.add("b", UINT64_MAX);
-  EXPECT_EQ(fast.size(), 6u);
+  EXPECT_EQ(fast.size(), 10u);
   EXPECT_EQ(all_sorted_by_name(fast), ref.all_sorted_by_name());
   EXPECT_EQ(fast.top(SIZE_MAX), ref.top(SIZE_MAX, [](std::string_view) { return true; }));
 }
