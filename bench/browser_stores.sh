@@ -14,11 +14,12 @@
 #   PAIRS        least number of interleaved pairs (default 11)
 #   MIN_SECONDS  keep pairing until this long has passed (default 30)
 #
-# Environment: BUILD (build folder, default ./build), INVOKE (the program,
-# default BUILD/corvane-invoke, e.g. an older build to compare), DATA (where the stores
-# are generated once and kept, default $TMPDIR/corvane_benchdata; scale 16
-# needs about 5 GB). Remove DATA when done. Runs on a warm page cache; prints
-# each pair, the medians, the median of the per-pair ratios and the peak RSS.
+# Environment: BUILD (build folder, default ./build); INVOKE (the program,
+# default BUILD/corvane-invoke; point it at an older build to compare); DATA
+# (where the stores are generated once and kept, default
+# $TMPDIR/corvane_benchdata; scale 16 needs about 5 GB; remove it when done).
+# Runs on a warm page cache; prints each pair, the medians, the median of the
+# per-pair ratios and the peak RSS (the program's answer is checked first).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

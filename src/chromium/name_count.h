@@ -6,12 +6,12 @@
 //
 // `NameCounter` sums counts per name. It is called once per history row, so
 // it is built for hundreds of thousands of names: a flat hash table whose
-// keys hold short names in place (one memory access per look-up), and an
-// arena that holds each name's bytes once, in the order the names were first
-// met. Its lists (`top`) order equal counts as the
-// earlier node-based map (libstdc++'s std::unordered_map with std::hash,
-// filled in first-met order) listed them, so every answer is unchanged; that
-// order is worked out only when equal counts decide the list.
+// keys hold short names in place (no second memory access per look-up), and
+// an arena that holds each name's bytes once, in the order the names were
+// first met. Its lists (`top`) order equal counts as the earlier node-based
+// map (libstdc++'s std::unordered_map with std::hash, filled in first-met
+// order) listed them, so every answer is unchanged; that order is worked out
+// only when equal counts decide the list.
 #pragma once
 
 #include <cstddef>
