@@ -32,8 +32,7 @@ void read_history_summary(sqlite3* db, BrowserScan& s) {
 void read_top_sites(sqlite3* db, BrowserScan& s) {
   auto q = SqlQuery::prepare(db, kHistoryTopSitesSql);
   if (!q.ok()) return;
-  NameCounter hosts;
-  hosts.reserve(1024);
+  NameCounter hosts(1024);
   while (q->step() == Step::row) {
     auto url = q->text_at(0);
     auto visits = q->int64_at(1);
@@ -71,9 +70,8 @@ void read_recent_searches(sqlite3* db, BrowserScan& s) {
 }
 
 void read_cookies(sqlite3* db, BrowserScan& s) {
-  NameCounter hosts;
+  NameCounter hosts(1024);
   if (auto q = SqlQuery::prepare(db, kCookieHostsSql); q.ok()) {
-    hosts.reserve(1024);
     while (q->step() == Step::row) {
       auto host = q->text_at(0);
       if (!host) continue;
@@ -84,15 +82,11 @@ void read_cookies(sqlite3* db, BrowserScan& s) {
     }
   }
   s.cookies_unique_domains = hosts.size();
-  std::vector<NameCount> trackers;
-  hosts.for_each([&](const std::string& host, uint64_t count) {
-    if (!is_tracker_host(host)) return;
-    trackers.push_back(NameCount{host, count});
-    s.cookies_third_party_estimate += count;
+  hosts.for_each([&](std::string_view host, uint64_t count) {
+    if (is_tracker_host(host)) s.cookies_third_party_estimate += count;
   });
-  sort_counts_desc(trackers);
-  if (trackers.size() > kTopTrackersLimit) trackers.resize(kTopTrackersLimit);
-  for (NameCount& p : trackers) s.top_trackers.push_back(TopTracker{std::move(p.name), p.count});
+  for (NameCount& p : hosts.top(kTopTrackersLimit, is_tracker_host))
+    s.top_trackers.push_back(TopTracker{std::move(p.name), p.count});
 }
 
 std::string warning(const char* store, const StoreReadFailure& f) {

@@ -28,8 +28,7 @@ void read_summary(sqlite3* db, BrowserScan& s) {
 void read_top_sites(sqlite3* db, BrowserScan& s) {
   auto q = SqlQuery::prepare(db, kPlacesTopSitesSql);
   if (!q.ok()) return;
-  NameCounter hosts;
-  hosts.reserve(1024);
+  NameCounter hosts(1024);
   while (q->step() == Step::row) {
     auto url = q->text_at(0);
     if (!url) continue;

@@ -1,6 +1,8 @@
 #include "chromium/name_count.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 namespace corvane {
 
@@ -8,19 +10,67 @@ void sort_counts_desc(std::vector<NameCount>& pairs) {
   std::stable_sort(pairs.begin(), pairs.end(), [](const NameCount& a, const NameCount& b) { return a.count > b.count; });
 }
 
-void NameCounter::add(std::string_view name, uint64_t n) {
-  auto it = counts_.find(name);
-  if (it == counts_.end()) it = counts_.emplace(std::string(name), 0).first;
-  it->second = n > UINT64_MAX - it->second ? UINT64_MAX : it->second + n;
+std::string_view NameArena::store(std::string_view name) {
+  const size_t need = sizeof(uint32_t) + name.size();
+  if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < need) {
+    const size_t capacity = std::max(kChunk, need);
+    chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(capacity), 0, capacity});
+  }
+  Chunk& c = chunks_.back();
+  char* at = c.bytes.get() + c.used;
+  // Names come from SQLite texts (at most 1e9 bytes by its limit), so a
+  // 32-bit length holds them.
+  const uint32_t n = static_cast<uint32_t>(name.size());
+  std::memcpy(at, &n, sizeof n);
+  if (n) std::memcpy(at + sizeof n, name.data(), n);
+  c.used += need;
+  ++count_;
+  return std::string_view(at + sizeof n, n);
 }
 
-std::vector<NameCount> NameCounter::top(size_t limit) const {
-  std::vector<NameCount> pairs;
-  pairs.reserve(counts_.size());
-  for (const auto& [name, count] : counts_) pairs.push_back(NameCount{name, count});
-  sort_counts_desc(pairs);
-  if (pairs.size() > limit) pairs.resize(limit);
-  return pairs;
+NameCounter::NameCounter(size_t expected) : expected_(expected) { counts_.reserve(expected); }
+
+absl::flat_hash_map<std::string_view, size_t> NameCounter::legacy_positions() const {
+  // The earlier map: std::unordered_map with std::hash of the name, reserved
+  // for `expected_` names and filled in first-met order. Its iteration order
+  // depends only on that sequence, so building it again gives the same order.
+  struct StdHash {
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string_view, char, StdHash> earlier;
+  if (expected_) earlier.reserve(expected_);
+  names_.for_each([&](std::string_view name) { earlier.emplace(name, 0); });
+  absl::flat_hash_map<std::string_view, size_t> positions;
+  positions.reserve(earlier.size());
+  size_t i = 0;
+  for (const auto& entry : earlier) positions.emplace(entry.first, i++);
+  return positions;
+}
+
+std::vector<NameCount> NameCounter::top_of(std::vector<Candidate> all, size_t limit) const {
+  const size_t k = std::min(limit, all.size());
+  if (k == 0) return {};
+  auto larger = [](const Candidate& a, const Candidate& b) { return a.count > b.count; };
+  // Keep the k largest counts and every count equal to the smallest of them:
+  // which of those equal ones make the cut is decided by order.
+  std::nth_element(all.begin(), all.begin() + static_cast<ptrdiff_t>(k - 1), all.end(), larger);
+  const uint64_t cut = all[k - 1].count;
+  all.erase(std::partition(all.begin() + static_cast<ptrdiff_t>(k), all.end(),
+                           [cut](const Candidate& c) { return c.count == cut; }),
+            all.end());
+  std::sort(all.begin(), all.end(), larger);
+  auto same_count = [](const Candidate& a, const Candidate& b) { return a.count == b.count; };
+  if (std::adjacent_find(all.begin(), all.end(), same_count) != all.end()) {
+    const absl::flat_hash_map<std::string_view, size_t> pos = legacy_positions();
+    std::sort(all.begin(), all.end(), [&](const Candidate& a, const Candidate& b) {
+      if (a.count != b.count) return a.count > b.count;
+      return pos.at(a.name) < pos.at(b.name);
+    });
+  }
+  std::vector<NameCount> out;
+  out.reserve(k);
+  for (size_t i = 0; i < k; ++i) out.push_back(NameCount{std::string(all[i].name), all[i].count});
+  return out;
 }
 
 nlohmann::ordered_json name_counts_json(const std::vector<NameCount>& pairs) {

@@ -3,16 +3,27 @@
 // `NameCount` lists are written to the page as arrays of two-element arrays
 // (name, count). Top sites, trackers and the classifiers' per-name counts
 // all use `sort_counts_desc`.
+//
+// `NameCounter` sums counts per name. It is called once per history row, so
+// it is built for hundreds of thousands of names: a flat hash table whose
+// keys hold short names in place (no second memory access per look-up), and
+// an arena that holds each name's bytes once, in the order the names were
+// first met. Its lists (`top`) order equal counts as the earlier node-based
+// map (libstdc++'s std::unordered_map with std::hash, filled in first-met
+// order) listed them, so every answer is unchanged; that order is worked out
+// only when equal counts decide the list.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/strings/string_view.h>
 #include <nlohmann/json.hpp>
 
 namespace corvane {
@@ -26,34 +37,132 @@ struct NameCount {
 // Sorts by count, largest first; equal counts keep their input order.
 void sort_counts_desc(std::vector<NameCount>& pairs);
 
-// Sums counts per name in a hash map (iteration order not defined). Looking a
-// name up does not copy it; a name is copied once, when first met.
-class NameCounter {
+// The bytes of names, each stored once and never moved, in the order they
+// were added; walked in that order by `for_each`.
+class NameArena {
  public:
-  void reserve(size_t n) { counts_.reserve(n); }
-  // Creates `name` with 0 when missing, then adds `n` (saturating).
-  void add(std::string_view name, uint64_t n);
-  size_t size() const { return counts_.size(); }
-
-  // Calls f(name, count) for every entry, in the map's order.
+  std::string_view store(std::string_view name);
+  size_t size() const { return count_; }
   template <class F>
-  void for_each(F&& f) const {
-    for (const auto& [name, count] : counts_) f(name, count);
-  }
-
-  // Every pair taken out in the map's order, ordered with `sort_counts_desc`
-  // and cut to the first `limit`.
-  std::vector<NameCount> top(size_t limit) const;
+  void for_each(F&& f) const;
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  static constexpr size_t kChunk = 64 * 1024;
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    size_t used = 0, capacity = 0;
   };
-  std::unordered_map<std::string, uint64_t, Hash, std::equal_to<>> counts_;
+  std::vector<Chunk> chunks_;
+  size_t count_ = 0;
+};
+
+// A name as a hash-table key: up to 22 bytes kept in the key itself, so that
+// comparing it touches no other memory; a longer one refers to its bytes in
+// the arena.
+class NameKey {
+ public:
+  explicit NameKey(std::string_view stored) {
+    if (stored.size() < kFar) {
+      std::memcpy(bytes_, stored.data(), stored.size());
+      bytes_[kFar] = static_cast<char>(stored.size());
+    } else {
+      const char* p = stored.data();
+      size_t n = stored.size();
+      std::memcpy(bytes_, &p, sizeof p);
+      std::memcpy(bytes_ + sizeof p, &n, sizeof n);
+      bytes_[kFar] = static_cast<char>(kFar);
+    }
+  }
+  operator absl::string_view() const {
+    const size_t tag = static_cast<unsigned char>(bytes_[kFar]);
+    if (tag < kFar) return absl::string_view(bytes_, tag);
+    const char* p;
+    size_t n;
+    std::memcpy(&p, bytes_, sizeof p);
+    std::memcpy(&n, bytes_ + sizeof p, sizeof n);
+    return absl::string_view(p, n);
+  }
+
+ private:
+  static constexpr size_t kFar = 23;  // the tag byte; a tag below it is the inline length
+  char bytes_[kFar + 1];
+};
+
+class NameCounter {
+ public:
+  // `expected`: how many names the caller expects (a hint; it also fixes the
+  // order of equal counts, as the earlier map's reserve did).
+  explicit NameCounter(size_t expected = 0);
+
+  // Creates `name` with 0 when missing, then adds `n` (saturating).
+  void add(std::string_view name, uint64_t n) {
+    auto it = counts_.find(key(name));
+    if (it == counts_.end()) it = counts_.emplace(NameKey(names_.store(name)), 0).first;
+    it->second = n > UINT64_MAX - it->second ? UINT64_MAX : it->second + n;
+  }
+  size_t size() const { return counts_.size(); }
+
+  // Calls f(name, count) for every entry, in no particular order.
+  template <class F>
+  void for_each(F&& f) const {
+    for (const auto& [name, count] : counts_) f(view(name), count);
+  }
+
+  // The pairs whose name passes `keep`, ordered with `sort_counts_desc` over
+  // the earlier map's order and cut to the first `limit`.
+  template <class Keep>
+  std::vector<NameCount> top(size_t limit, Keep&& keep) const {
+    std::vector<Candidate> all;
+    for (const auto& [name, count] : counts_)
+      if (keep(view(name))) all.push_back(Candidate{view(name), count});
+    return top_of(std::move(all), limit);
+  }
+  std::vector<NameCount> top(size_t limit) const {
+    return top(limit, [](std::string_view) { return true; });
+  }
+
+ private:
+  struct Candidate {
+    std::string_view name;
+    uint64_t count;
+  };
+  std::vector<NameCount> top_of(std::vector<Candidate> all, size_t limit) const;
+  // Each name's place in the earlier map's iteration order.
+  absl::flat_hash_map<std::string_view, size_t> legacy_positions() const;
+
+  // Keys are hashed and compared as absl's own string view.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(absl::string_view s) const { return absl::Hash<absl::string_view>{}(s); }
+  };
+  struct KeyEq {
+    using is_transparent = void;
+    bool operator()(absl::string_view a, absl::string_view b) const { return a == b; }
+  };
+  static absl::string_view key(std::string_view s) { return absl::string_view(s.data(), s.size()); }
+  static std::string_view view(const NameKey& k) {
+    absl::string_view s = k;
+    return std::string_view(s.data(), s.size());
+  }
+
+  size_t expected_;
+  NameArena names_;  // every name once, in first-met order
+  absl::flat_hash_map<NameKey, uint64_t, KeyHash, KeyEq> counts_;
 };
 
 // [["name",count],...]
 nlohmann::ordered_json name_counts_json(const std::vector<NameCount>& pairs);
+
+template <class F>
+void NameArena::for_each(F&& f) const {
+  for (const Chunk& c : chunks_) {
+    for (size_t at = 0; at < c.used;) {
+      uint32_t n;
+      std::memcpy(&n, c.bytes.get() + at, sizeof n);
+      f(std::string_view(c.bytes.get() + at + sizeof n, n));
+      at += sizeof n + n;
+    }
+  }
+}
 
 }  // namespace corvane
