@@ -1,7 +1,13 @@
 #include "ai_prompts/ai_sites.h"
 
+#include <array>
+#include <cstring>
 #include <optional>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ai_history/ai_tool_traces.h"
 
@@ -19,6 +25,114 @@ size_t count_occurrences(std::string_view text, std::string_view pattern) {
 bool host_within(std::string_view host, std::string_view domain) {
   if (host == domain) return true;
   return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
+}
+
+using SiteCounts = std::array<size_t, AI_SITES.size()>;
+
+// The most named site, the later row on a tie; none when no site is named.
+const AiSite* most_named(const SiteCounts& counts) {
+  const AiSite* best = nullptr;
+  size_t best_count = 0;
+  for (size_t i = 0; i < AI_SITES.size(); ++i) {
+    if (counts[i] > 0 && counts[i] >= best_count) {
+      best = &AI_SITES[i];
+      best_count = counts[i];
+    }
+  }
+  return best;
+}
+
+// Reading a Local Storage file's site from its raw bytes.
+//
+// Lower-casing the file's text form keeps every ASCII byte where it is and
+// lower-cases it. Every other code point, and every U+FFFD put in for invalid
+// bytes, turns into bytes from 0x80 up, with two exceptions: U+0130 (bytes
+// C4 B0) becomes "i" followed by U+0307, and the Kelvin sign U+212A (bytes
+// E2 84 AA) becomes "k". C4 and E2 only ever start a character, so those two
+// byte sequences are these characters wherever they occur, invalid bytes
+// around them or not. A domain (lower-case letters and dots) therefore occurs
+// in the lowered text exactly where the raw bytes spell it, ASCII case
+// ignored, with any "k" also spelled E2 84 AA and a final "i" also spelled
+// C4 B0 (anywhere else the U+0307 after that "i" breaks the match). No domain
+// overlaps itself, so its non-overlapping count is the number of places it
+// occurs; each place is counted once, at the domain's first dot.
+constexpr bool is_plain_domain(std::string_view d) {
+  bool dot = false;
+  for (char c : d) {
+    if (c == '.') dot = true;
+    else if (c < 'a' || c > 'z') return false;
+  }
+  return dot;
+}
+
+constexpr bool overlaps_itself(std::string_view d) {
+  for (size_t k = 1; k < d.size(); ++k) {
+    if (d.substr(0, k) == d.substr(d.size() - k)) return true;
+  }
+  return false;
+}
+
+constexpr bool sites_readable_from_raw_bytes() {
+  for (const AiSite& s : AI_SITES) {
+    if (!is_plain_domain(s.domain) || overlaps_itself(s.domain)) return false;
+  }
+  return true;
+}
+static_assert(sites_readable_from_raw_bytes(), "the raw-byte count needs dotted lower-case domains that never overlap");
+
+inline char ascii_lower(uint8_t b) { return static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b); }
+
+// Raw length of the character at p[i] when its lower case is `c` alone (a
+// final "i" may also be U+0130); 0 when it is not.
+size_t spelled_at(const uint8_t* p, size_t i, size_t n, char c, bool last) {
+  const uint8_t b = p[i];
+  if (b < 0x80) return ascii_lower(b) == c ? 1 : 0;
+  if (c == 'k' && n - i >= 3 && b == 0xE2 && p[i + 1] == 0x84 && p[i + 2] == 0xAA) return 3;
+  if (c == 'i' && last && n - i >= 2 && b == 0xC4 && p[i + 1] == 0xB0) return 2;
+  return 0;
+}
+
+// Raw length of the character that ends just before p[j] when its lower case
+// is `c` alone; 0 when it is not.
+size_t spelled_before(const uint8_t* p, size_t j, char c) {
+  const uint8_t b = p[j - 1];
+  if (b < 0x80) return ascii_lower(b) == c ? 1 : 0;
+  if (c == 'k' && j >= 3 && p[j - 3] == 0xE2 && p[j - 2] == 0x84 && b == 0xAA) return 3;
+  return 0;
+}
+
+// Bytes that can start what follows a domain's first dot: that letter in
+// either case, and every byte from 0x80 up (it may start U+0130 or the
+// Kelvin sign).
+constexpr std::array<bool, 256> kMayFollowFirstDot = [] {
+  std::array<bool, 256> t{};
+  for (size_t b = 0x80; b < 256; ++b) t[b] = true;
+  for (const AiSite& s : AI_SITES) {
+    const char c = s.domain[s.domain.find('.') + 1];
+    t[static_cast<uint8_t>(c)] = true;
+    if (c >= 'a' && c <= 'z') t[static_cast<uint8_t>(c - 32)] = true;
+  }
+  return t;
+}();
+
+// Whether `domain` is spelled in the raw bytes with its first dot at p[dot].
+bool spelled_around(const uint8_t* p, size_t n, size_t dot, std::string_view domain) {
+  const size_t first_dot = domain.find('.');
+  size_t j = dot;
+  for (size_t m = first_dot; m > 0; --m) {
+    if (j == 0) return false;
+    const size_t len = spelled_before(p, j, domain[m - 1]);
+    if (len == 0) return false;
+    j -= len;
+  }
+  size_t i = dot + 1;
+  for (size_t m = first_dot + 1; m < domain.size(); ++m) {
+    if (i >= n) return false;
+    const size_t len = spelled_at(p, i, n, domain[m], m + 1 == domain.size());
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
 }
 
 }  // namespace
@@ -44,16 +158,36 @@ const AiSite* ai_site_for_indexeddb_folder(std::string_view lowered_name) {
 }
 
 const AiSite* ai_site_for_local_storage(std::string_view lowered_text) {
-  const AiSite* best = nullptr;
-  size_t best_count = 0;
-  for (const AiSite& site : AI_SITES) {
-    const size_t n = count_occurrences(lowered_text, site.domain);
-    if (n > 0 && n >= best_count) {
-      best = &site;
-      best_count = n;
+  SiteCounts counts{};
+  for (size_t i = 0; i < AI_SITES.size(); ++i) counts[i] = count_occurrences(lowered_text, AI_SITES[i].domain);
+  return most_named(counts);
+}
+
+const AiSite* ai_site_for_local_storage_file(std::string_view bytes) {
+  SiteCounts counts{};
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t n = bytes.size();
+  // Most dots are followed by a byte that no domain has after its first dot;
+  // those are passed over after one table look-up.
+  const auto count_at = [&](size_t dot) {
+    if (dot + 1 < n && !kMayFollowFirstDot[p[dot + 1]]) return;
+    for (size_t i = 0; i < AI_SITES.size(); ++i) {
+      if (spelled_around(p, n, dot, AI_SITES[i].domain)) ++counts[i];
     }
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i dots = _mm_set1_epi8('.');
+  for (; i + 16 <= n; i += 16) {
+    auto m = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), dots)));
+    for (; m != 0; m &= m - 1) count_at(i + static_cast<size_t>(__builtin_ctz(m)));
   }
-  return best;
+#endif
+  for (; i < n; ++i) {
+    if (p[i] == '.') count_at(i);
+  }
+  return most_named(counts);
 }
 
 bool is_simple_cache_head(std::string_view head) {

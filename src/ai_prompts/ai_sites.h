@@ -66,6 +66,11 @@ const AiSite* ai_site_for_indexeddb_folder(std::string_view lowered_name);
 // tie; none when no domain occurs.
 const AiSite* ai_site_for_local_storage(std::string_view lowered_text);
 
+// The same answer as `ai_site_for_local_storage` of the file's text form
+// lower-cased (invalid UTF-8 replaced by U+FFFD, then full lower-casing),
+// read straight from the file's raw bytes, without building that text.
+const AiSite* ai_site_for_local_storage_file(std::string_view bytes);
+
 // The initial magic number of an entry file of Chromium's simple HTTP cache.
 inline constexpr uint64_t kSimpleCacheMagic = 0xfcfb6d1ba7725c30ULL;
 inline constexpr size_t kCacheHeadBytes = 4096;

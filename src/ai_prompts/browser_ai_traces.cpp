@@ -204,7 +204,7 @@ class TraceScan {
       result_.total_files_scanned += 1;
       std::optional<std::string_view> bytes = reader_.read(file);
       if (!bytes) continue;
-      const AiSite* site = ai_site_for_local_storage(lowered_text(*bytes));
+      const AiSite* site = ai_site_for_local_storage_file(*bytes);
       if (!site) continue;
       const std::string label = site_label(*site, browser);
       extract_prompts(*bytes, PromptSource{label, site->emoji, "browser_ai_localstorage"}, result_, deadline_);

@@ -1,6 +1,7 @@
 #include "ai_prompts/extract_prompts.h"
 
 #include <cstring>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -88,6 +89,7 @@ void extract_prompts(std::string_view bytes, const PromptSource& from, PromptSca
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t n = bytes.size();
   uint32_t candidates = 0;
+  std::string lowered;  // one buffer for the lower-cased form of every accepted run
   // `done` is where the previous run ended (past its terminating byte); runs
   // are views into the buffer, nothing is copied until one is a candidate.
   for (size_t done = 0;;) {
@@ -106,7 +108,9 @@ void extract_prompts(std::string_view bytes, const PromptSource& from, PromptSca
 
     const std::string_view run = bytes.substr(start, len);
     if (!looks_like_prompt(run)) continue;
-    const SensitivityCategory* category = match_category(lower_case_full(run));
+    lowered.clear();
+    append_lower_case_full(lowered, run);
+    const SensitivityCategory* category = match_category(lowered);
     if (!category) continue;
     result.total_prompts_scanned += 1;
     add_prompt_hit(result, from, run, *category);
