@@ -178,10 +178,13 @@ const AiSite* ai_site_for_local_storage_file(std::string_view bytes) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i dots = _mm_set1_epi8('.');
-  for (; i + 16 <= n; i += 16) {
-    auto m = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), dots)));
-    for (; m != 0; m &= m - 1) count_at(i + static_cast<size_t>(__builtin_ctz(m)));
+  const auto dot_mask = [&](size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, dots))));
+  };
+  for (; i + 64 <= n; i += 64) {
+    uint64_t m = dot_mask(i) | dot_mask(i + 16) << 16 | dot_mask(i + 32) << 32 | dot_mask(i + 48) << 48;
+    for (; m != 0; m &= m - 1) count_at(i + static_cast<size_t>(__builtin_ctzll(m)));
   }
 #endif
   for (; i < n; ++i) {

@@ -15,11 +15,13 @@ namespace corvane {
 
 namespace {
 
-// The extractor only needs runs of 60 or more printable bytes. Every run of
-// at least 31 bytes covers one whole 16-byte tile of any tiling of the bytes
-// after its start, so the scan looks for fully printable tiles and only
-// around those finds the run's exact bounds. Binary stretches then cost one
-// vector test per 16 bytes instead of one step per short run.
+// The extractor only needs runs of 60 or more printable bytes. Such a run
+// covers two whole neighbouring 16-byte tiles of any tiling of the bytes
+// after its start (its first tile boundary lies at most 15 bytes in, and
+// 15 + 32 <= 60), so one of them is an even tile of that tiling. The scan
+// tests only the even tiles for being fully printable and finds a run's
+// exact bounds only around such a tile. Binary stretches then cost one
+// vector test per 32 bytes instead of one step per short run.
 constexpr size_t kTile = 16;
 
 inline bool is_printable(uint8_t b) { return b >= 0x20 && b <= 0x7E; }
@@ -40,19 +42,19 @@ inline unsigned printable_mask(const uint8_t* p) {
 }
 #endif
 
-// Start of the first fully printable tile of the tiling that begins at `i`,
-// or `n` when no whole tile before `n` is.
+// Start of the first fully printable even tile of the tiling that begins at
+// `i`, or `n` when no such tile lies wholly before `n`.
 size_t next_printable_tile(const uint8_t* p, size_t i, size_t n) {
-  for (; i + 4 * kTile <= n; i += 4 * kTile) {
-    const unsigned a = printable_mask(p + i), b = printable_mask(p + i + kTile);
-    const unsigned c = printable_mask(p + i + 2 * kTile), d = printable_mask(p + i + 3 * kTile);
+  for (; i + 7 * kTile <= n; i += 8 * kTile) {
+    const unsigned a = printable_mask(p + i), b = printable_mask(p + i + 2 * kTile);
+    const unsigned c = printable_mask(p + i + 4 * kTile), d = printable_mask(p + i + 6 * kTile);
     if (a != 0xFFFFu && b != 0xFFFFu && c != 0xFFFFu && d != 0xFFFFu) continue;
     if (a == 0xFFFFu) return i;
-    if (b == 0xFFFFu) return i + kTile;
-    if (c == 0xFFFFu) return i + 2 * kTile;
-    return i + 3 * kTile;
+    if (b == 0xFFFFu) return i + 2 * kTile;
+    if (c == 0xFFFFu) return i + 4 * kTile;
+    return i + 6 * kTile;
   }
-  for (; i + kTile <= n; i += kTile) {
+  for (; i + kTile <= n; i += 2 * kTile) {
     if (printable_mask(p + i) == 0xFFFFu) return i;
   }
   return n;
@@ -94,7 +96,7 @@ void extract_prompts(std::string_view bytes, const PromptSource& from, PromptSca
   // are views into the buffer, nothing is copied until one is a candidate.
   for (size_t done = 0;;) {
     const size_t tile = next_printable_tile(p, done, n);
-    if (tile == n) return;  // no run of 31+ bytes is left, let alone a candidate
+    if (tile == n) return;  // no run of 60+ bytes is left
     size_t start = tile;
     while (start > done && is_printable(p[start - 1])) --start;
     const size_t end = skip_printable(p, tile + kTile, n);

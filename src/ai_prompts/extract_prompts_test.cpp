@@ -177,5 +177,29 @@ TEST(ExtractPromptsTest, MatchesTheByteByByteScan) {
   EXPECT_GT(found, 100u);  // the inputs do hold prompts
 }
 
+// The scan looks for printable tiles at steps of the buffer; a prompt of
+// 60 to 70 bytes is found wherever it starts and whatever precedes it.
+TEST(ExtractPromptsTest, FindsShortestPromptsAtEveryOffset) {
+  const std::string head = "I want to quit my job and the boss ";
+  for (size_t len = 59; len <= 70; ++len) {
+    const std::string prompt = head + std::string(len - head.size(), 'z');
+    for (size_t offset = 0; offset < 80; ++offset) {
+      for (const char before : {'\0', '\x80', 'q'}) {
+        std::string bytes(offset, '\x01');
+        if (offset > 0) bytes.back() = before;
+        bytes += prompt;
+        bytes.push_back('\0');
+        bytes += std::string(offset % 7, '\x02');
+        PromptScanResult fast, slow;
+        extract_prompts(bytes, kFrom, fast, kFarDeadline);
+        reference_extract_prompts(bytes, kFrom, slow, kFarDeadline);
+        ASSERT_EQ(fast.flagged, slow.flagged) << len << " at " << offset;
+        const size_t run = len + (offset > 0 && before == 'q' ? 1 : 0);
+        ASSERT_EQ(fast.flagged.size(), run >= 60 ? 1u : 0u) << len << " at " << offset;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane
