@@ -18,7 +18,8 @@
 # figures (files scanned, findings) and whether its 8-second scan budget
 # ran out are printed too: a run that hits the budget has not read every
 # file, and its time then says little about its speed.
-# Warm page cache: one untimed pass reads every file first. Not run by CI.
+# Warm page cache: one untimed pass reads every file first. NO_STRINGS=1
+# leaves the (slow) strings side out. Not run by CI.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -65,7 +66,7 @@ for kind in "${kinds[@]}"; do
       case $side in
         cat) xargs -0 cat < "$list" > /dev/null ;;
         corv) HOME=$home TMPDIR=$scratch "$invoke" classify_ai_prompts '{"topN":500}' > "$scratch/out.json" ;;
-        str) xargs -0 strings -n 60 < "$list" > /dev/null ;;
+        str) [ -n "${NO_STRINGS:-}" ] || xargs -0 strings -n 60 < "$list" > /dev/null ;;
       esac
       t[$side]=$(( $(now) - start ))
     done

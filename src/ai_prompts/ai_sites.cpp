@@ -57,12 +57,11 @@ const AiSite* most_named(const SiteCounts& counts) {
 // overlaps itself, so its non-overlapping count is the number of places it
 // occurs; each place is counted once, at the domain's first dot.
 constexpr bool is_plain_domain(std::string_view d) {
-  bool dot = false;
   for (char c : d) {
-    if (c == '.') dot = true;
-    else if (c < 'a' || c > 'z') return false;
+    if (c != '.' && (c < 'a' || c > 'z')) return false;
   }
-  return dot;
+  const size_t dot = d.find('.');
+  return dot != std::string_view::npos && dot > 0 && dot + 1 < d.size() && d[dot + 1] != '.';
 }
 
 constexpr bool overlaps_itself(std::string_view d) {
@@ -101,16 +100,32 @@ size_t spelled_before(const uint8_t* p, size_t j, char c) {
   return 0;
 }
 
-// Bytes that can start what follows a domain's first dot: that letter in
-// either case, and every byte from 0x80 up (it may start U+0130 or the
-// Kelvin sign).
-constexpr std::array<bool, 256> kMayFollowFirstDot = [] {
-  std::array<bool, 256> t{};
-  for (size_t b = 0x80; b < 256; ++b) t[b] = true;
+// The bytes that can start the character right after a domain's first dot,
+// and those that can end the character right before it, as `spelled_at` and
+// `spelled_before` read them: that letter in either case, the first byte of
+// the Kelvin sign for a "k" after the dot and its last byte for one before,
+// and the first byte of U+0130 for an "i" that ends the domain right after
+// the dot.
+struct DotNeighbours {
+  std::array<bool, 256> after{};
+  std::array<bool, 256> before{};
+};
+
+constexpr DotNeighbours kDotNeighbours = [] {
+  DotNeighbours t;
+  const auto allow = [](std::array<bool, 256>& set, char c) {
+    set[static_cast<uint8_t>(c)] = true;
+    if (c >= 'a' && c <= 'z') set[static_cast<uint8_t>(c - 32)] = true;
+  };
   for (const AiSite& s : AI_SITES) {
-    const char c = s.domain[s.domain.find('.') + 1];
-    t[static_cast<uint8_t>(c)] = true;
-    if (c >= 'a' && c <= 'z') t[static_cast<uint8_t>(c - 32)] = true;
+    const size_t dot = s.domain.find('.');
+    const char after = s.domain[dot + 1];
+    allow(t.after, after);
+    if (after == 'k') t.after[0xE2] = true;
+    if (after == 'i' && dot + 2 == s.domain.size()) t.after[0xC4] = true;
+    const char before = s.domain[dot - 1];
+    allow(t.before, before);
+    if (before == 'k') t.before[0xAA] = true;
   }
   return t;
 }();
@@ -167,10 +182,11 @@ const AiSite* ai_site_for_local_storage_file(std::string_view bytes) {
   SiteCounts counts{};
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t n = bytes.size();
-  // Most dots are followed by a byte that no domain has after its first dot;
-  // those are passed over after one table look-up.
+  // Most dots have a neighbour that no domain has beside its first dot; those
+  // are passed over after two table look-ups.
   const auto count_at = [&](size_t dot) {
-    if (dot + 1 < n && !kMayFollowFirstDot[p[dot + 1]]) return;
+    if (dot == 0 || dot + 1 == n) return;  // every domain has letters on both sides of its first dot
+    if (!kDotNeighbours.after[p[dot + 1]] || !kDotNeighbours.before[p[dot - 1]]) return;
     for (size_t i = 0; i < AI_SITES.size(); ++i) {
       if (spelled_around(p, n, dot, AI_SITES[i].domain)) ++counts[i];
     }

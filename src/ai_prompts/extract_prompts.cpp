@@ -34,10 +34,20 @@ inline unsigned printable_mask(const uint8_t* p) {
   const __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
   return static_cast<unsigned>(_mm_movemask_epi8(ok));
 }
+// Bit i set when byte i of the 16 at `p` is a space.
+inline unsigned space_mask(const uint8_t* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+}
 #else
 inline unsigned printable_mask(const uint8_t* p) {
   unsigned m = 0;
   for (size_t k = 0; k < kTile; ++k) m |= static_cast<unsigned>(is_printable(p[k])) << k;
+  return m;
+}
+inline unsigned space_mask(const uint8_t* p) {
+  unsigned m = 0;
+  for (size_t k = 0; k < kTile; ++k) m |= static_cast<unsigned>(p[k] == ' ') << k;
   return m;
 }
 #endif
@@ -60,13 +70,20 @@ size_t next_printable_tile(const uint8_t* p, size_t i, size_t n) {
   return n;
 }
 
-// Index of the first non-printable byte at or after `i`, or `n`.
-size_t skip_printable(const uint8_t* p, size_t i, size_t n) {
+// Index of the first non-printable byte at or after `i`, or `n`; sets
+// `space` when a space lies before it.
+size_t skip_printable(const uint8_t* p, size_t i, size_t n, bool& space) {
   for (; i + kTile <= n; i += kTile) {
     const unsigned bad = ~printable_mask(p + i) & 0xFFFFu;
-    if (bad) return i + static_cast<size_t>(__builtin_ctz(bad));
+    const unsigned spaces = space_mask(p + i);
+    if (bad) {
+      const unsigned stop = static_cast<unsigned>(__builtin_ctz(bad));
+      space |= (spaces & ((1u << stop) - 1)) != 0;
+      return i + stop;
+    }
+    space |= spaces != 0;
   }
-  while (i < n && is_printable(p[i])) ++i;
+  for (; i < n && is_printable(p[i]); ++i) space |= p[i] == ' ';
   return i;
 }
 
@@ -99,11 +116,12 @@ void extract_prompts(std::string_view bytes, const PromptSource& from, PromptSca
     if (tile == n) return;  // no run of 60+ bytes is left
     size_t start = tile;
     while (start > done && is_printable(p[start - 1])) --start;
-    const size_t end = skip_printable(p, tile + kTile, n);
+    bool space = std::memchr(p + start, ' ', tile + kTile - start) != nullptr;
+    const size_t end = skip_printable(p, tile + kTile, n, space);
     if (end == n) return;  // a run that reaches the end of the buffer is never examined
     done = end + 1;
     const size_t len = end - start;
-    if (len < kMinCandidateBytes || std::memchr(p + start, ' ', len) == nullptr) continue;
+    if (len < kMinCandidateBytes || !space) continue;
 
     if (++candidates > kMaxCandidatesPerBuffer) return;
     if (candidates % kCandidatesPerStopTest == 0 && prompt_scan_should_stop(deadline, result)) return;
