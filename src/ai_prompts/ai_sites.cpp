@@ -1,5 +1,6 @@
 #include "ai_prompts/ai_sites.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -27,7 +28,7 @@ bool host_within(std::string_view host, std::string_view domain) {
   return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
 }
 
-using SiteCounts = std::array<size_t, AI_SITES.size()>;
+using SiteCounts = std::array<size_t, AI_SITES.size()>;  // one per site, in table order
 
 // The most named site, the later row on a tie; none when no site is named.
 const AiSite* most_named(const SiteCounts& counts) {
@@ -130,6 +131,14 @@ constexpr DotNeighbours kDotNeighbours = [] {
   return t;
 }();
 
+// How far from a dot `spelled_around` may look: every character of a domain
+// spelled with at most three bytes.
+constexpr size_t kDotReach = [] {
+  size_t longest = 0;
+  for (const AiSite& s : AI_SITES) longest = std::max(longest, s.domain.size());
+  return 3 * longest + 1;
+}();
+
 // Whether `domain` is spelled in the raw bytes with its first dot at p[dot].
 bool spelled_around(const uint8_t* p, size_t n, size_t dot, std::string_view domain) {
   const size_t first_dot = domain.find('.');
@@ -179,34 +188,47 @@ const AiSite* ai_site_for_local_storage(std::string_view lowered_text) {
 }
 
 const AiSite* ai_site_for_local_storage_file(std::string_view bytes) {
-  SiteCounts counts{};
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  const size_t n = bytes.size();
+  LocalStorageSiteCount count;
+  count.advance(bytes, true);
+  return count.site();
+}
+
+const AiSite* LocalStorageSiteCount::site() const { return most_named(counts_); }
+
+void LocalStorageSiteCount::advance(std::string_view so_far, bool complete) {
+  const auto* p = reinterpret_cast<const uint8_t*>(so_far.data());
+  const size_t n = so_far.size();
+  // Before the file is complete, dots within reach of its last bytes read
+  // wait: what follows them may still arrive.
+  const size_t limit = complete ? n : n > kDotReach ? n - kDotReach : 0;
+  if (limit <= next_) return;
   // Most dots have a neighbour that no domain has beside its first dot; those
   // are passed over after two table look-ups.
   const auto count_at = [&](size_t dot) {
     if (dot == 0 || dot + 1 == n) return;  // every domain has letters on both sides of its first dot
     if (!kDotNeighbours.after[p[dot + 1]] || !kDotNeighbours.before[p[dot - 1]]) return;
     for (size_t i = 0; i < AI_SITES.size(); ++i) {
-      if (spelled_around(p, n, dot, AI_SITES[i].domain)) ++counts[i];
+      if (spelled_around(p, n, dot, AI_SITES[i].domain)) ++counts_[i];
     }
   };
-  size_t i = 0;
+  size_t i = next_;
 #if defined(__SSE2__)
   const __m128i dots = _mm_set1_epi8('.');
-  const auto dot_mask = [&](size_t at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, dots))));
+  const auto dots_in = [&](size_t at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), dots);
   };
-  for (; i + 64 <= n; i += 64) {
-    uint64_t m = dot_mask(i) | dot_mask(i + 16) << 16 | dot_mask(i + 32) << 32 | dot_mask(i + 48) << 48;
+  const auto mask = [](__m128i v) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))); };
+  for (; i + 64 <= limit; i += 64) {
+    const __m128i a = dots_in(i), b = dots_in(i + 16), c = dots_in(i + 32), d = dots_in(i + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
+    uint64_t m = mask(a) | mask(b) << 16 | mask(c) << 32 | mask(d) << 48;
     for (; m != 0; m &= m - 1) count_at(i + static_cast<size_t>(__builtin_ctzll(m)));
   }
 #endif
-  for (; i < n; ++i) {
+  for (; i < limit; ++i) {
     if (p[i] == '.') count_at(i);
   }
-  return most_named(counts);
+  next_ = limit;
 }
 
 bool is_simple_cache_head(std::string_view head) {

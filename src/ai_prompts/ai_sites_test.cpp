@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -118,7 +119,7 @@ TEST(AiSitesTest, LocalStorageSiteFromRawBytesMatchesTheLoweredText) {
       "claude.a\xC4\xB0\xC4\xB0 poe.com",   // twice: still one final "i"
       "gem\xC4\xB0ni.google.com",              // inside a domain U+0307 breaks it
       "gemin\xC4\xB0.google.com",              // before the dot as well
-      "chat.opena\xC4\xB0.com copilot.m\xC4\xB0crosoft.com",  // and after it
+      "chat.opena\xC4\xB0.com copilot.m\xC4\xB0" "crosoft.com",  // and after it
       "character.a\xC4\xB0 claude.ai",        // tie: the later row
       "\xC4" "claude.ai\xB0 poe.com poe.com", // lone halves are invalid bytes
       "\xE2\x84" "claude.ai\xAA",
@@ -173,6 +174,27 @@ TEST(AiSitesTest, LocalStorageSiteFromRawBytesMatchesOnRandomTexts) {
       else text += pieces[rng() % pieces.size()];
     }
     ASSERT_EQ(label_of(ai_site_for_local_storage_file(text)), label_of(local_storage_site_by_lowered_text(text)))
+        << ::testing::PrintToString(text);
+  }
+}
+
+// Fed while the file is read, in pieces of any size, the count gives the
+// site that the whole file gives; domains cut across pieces count.
+TEST(AiSitesTest, LocalStorageSiteCountFedInPiecesMatchesTheWholeFile) {
+  const std::vector<std::string> pieces = {"claude.ai", "CLAUDE.AI", "claude.a\xC4\xB0", "poe.com", "Poe.Com",
+                                           "chat.openai.com", "chatgpt.com", "copilot.microsoft.com", ".", "x",
+                                           "\xE2\x84\xAA", "\xC4", "\xFF", std::string(70, 'z')};
+  std::mt19937 rng(77);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (int k = static_cast<int>(rng() % 120); k > 0; --k) text += pieces[rng() % pieces.size()];
+    LocalStorageSiteCount count;
+    for (size_t at = 0; at < text.size();) {
+      at = std::min(text.size(), at + 1 + rng() % (rng() % 2 ? 16 : 300));
+      count.advance(std::string_view(text).substr(0, at), false);
+    }
+    count.advance(text, true);
+    ASSERT_EQ(label_of(count.site()), label_of(local_storage_site_by_lowered_text(text)))
         << ::testing::PrintToString(text);
   }
 }

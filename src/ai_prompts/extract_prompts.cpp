@@ -53,8 +53,10 @@ inline unsigned space_mask(const uint8_t* p) {
 #endif
 
 // Start of the first fully printable even tile of the tiling that begins at
-// `i`, or `n` when no such tile lies wholly before `n`.
-size_t next_printable_tile(const uint8_t* p, size_t i, size_t n) {
+// `i`, or `n` when no such tile lies wholly before `n`; then `resume` is the
+// first even tile that was not tested, where the search goes on once more
+// bytes have arrived.
+size_t next_printable_tile(const uint8_t* p, size_t i, size_t n, size_t& resume) {
   for (; i + 7 * kTile <= n; i += 8 * kTile) {
     const unsigned a = printable_mask(p + i), b = printable_mask(p + i + 2 * kTile);
     const unsigned c = printable_mask(p + i + 4 * kTile), d = printable_mask(p + i + 6 * kTile);
@@ -67,6 +69,7 @@ size_t next_printable_tile(const uint8_t* p, size_t i, size_t n) {
   for (; i + kTile <= n; i += 2 * kTile) {
     if (printable_mask(p + i) == 0xFFFFu) return i;
   }
+  resume = i;
   return n;
 }
 
@@ -89,52 +92,90 @@ size_t skip_printable(const uint8_t* p, size_t i, size_t n, bool& space) {
 
 }  // namespace
 
-void add_prompt_hit(PromptScanResult& result, const PromptSource& from, std::string_view text,
-                    const SensitivityCategory& category) {
+namespace {
+
+PromptHit prompt_hit(const PromptSource& from, std::string prompt, const SensitivityCategory& category) {
   PromptHit hit;
   hit.source = from.source;
   hit.source_label = from.label;
   hit.source_emoji = from.emoji;
-  hit.prompt = truncate_prompt(text);
+  hit.prompt = std::move(prompt);
   hit.category = category.name;
   hit.category_emoji = category.emoji;
   hit.score = category.weight;
   hit.reason = category.description;
-  result.flagged.push_back(std::move(hit));
+  return hit;
+}
+
+}  // namespace
+
+void add_prompt_hit(PromptScanResult& result, const PromptSource& from, std::string_view text,
+                    const SensitivityCategory& category) {
+  result.flagged.push_back(prompt_hit(from, truncate_prompt(text), category));
+}
+
+PromptExtraction::PromptExtraction(PromptScanResult& result, const ScanDeadline& deadline)
+    : result_(result), deadline_(deadline) {}
+
+void PromptExtraction::advance(std::string_view so_far, bool complete) {
+  const auto* p = reinterpret_cast<const uint8_t*>(so_far.data());
+  const size_t n = so_far.size();
+  // Runs are positions in the buffer; nothing is copied until one is a
+  // candidate. A run, or a tile search, that reaches the bytes read so far
+  // waits there for more; at the buffer's true end it is dropped.
+  while (!finished_) {
+    if (!in_run_) {
+      const size_t tile = next_printable_tile(p, search_, n, search_);
+      if (tile == n) {  // no run of 60+ bytes before `n`
+        finished_ = complete;
+        return;
+      }
+      run_start_ = tile;
+      while (run_start_ > done_ && is_printable(p[run_start_ - 1])) --run_start_;
+      space_ = std::memchr(p + run_start_, ' ', tile + kTile - run_start_) != nullptr;
+      run_end_ = tile + kTile;
+      in_run_ = true;
+    }
+    run_end_ = skip_printable(p, run_end_, n, space_);
+    if (run_end_ == n) {  // a run that reaches the end of the buffer is never examined
+      finished_ = complete;
+      return;
+    }
+    in_run_ = false;
+    done_ = search_ = run_end_ + 1;
+    const size_t len = run_end_ - run_start_;
+    if (len < kMinCandidateBytes || !space_) continue;
+
+    if (++candidates_ > kMaxCandidatesPerBuffer ||
+        (candidates_ % kCandidatesPerStopTest == 0 &&
+         prompt_scan_should_stop(deadline_, result_.flagged.size() + held_.size()))) {
+      finished_ = true;
+      return;
+    }
+
+    const std::string_view run = so_far.substr(run_start_, len);
+    if (!looks_like_prompt(run)) continue;
+    lowered_.clear();
+    append_lower_case_full(lowered_, run);
+    const SensitivityCategory* category = match_category(lowered_);
+    if (!category) continue;
+    held_.push_back({truncate_prompt(run), category});
+  }
+}
+
+void PromptExtraction::commit(const PromptSource& from) {
+  for (Held& h : held_) {
+    result_.total_prompts_scanned += 1;
+    result_.flagged.push_back(prompt_hit(from, std::move(h.prompt), *h.category));
+  }
+  held_.clear();
 }
 
 void extract_prompts(std::string_view bytes, const PromptSource& from, PromptScanResult& result,
                      const ScanDeadline& deadline) {
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  const size_t n = bytes.size();
-  uint32_t candidates = 0;
-  std::string lowered;  // one buffer for the lower-cased form of every accepted run
-  // `done` is where the previous run ended (past its terminating byte); runs
-  // are views into the buffer, nothing is copied until one is a candidate.
-  for (size_t done = 0;;) {
-    const size_t tile = next_printable_tile(p, done, n);
-    if (tile == n) return;  // no run of 60+ bytes is left
-    size_t start = tile;
-    while (start > done && is_printable(p[start - 1])) --start;
-    bool space = std::memchr(p + start, ' ', tile + kTile - start) != nullptr;
-    const size_t end = skip_printable(p, tile + kTile, n, space);
-    if (end == n) return;  // a run that reaches the end of the buffer is never examined
-    done = end + 1;
-    const size_t len = end - start;
-    if (len < kMinCandidateBytes || !space) continue;
-
-    if (++candidates > kMaxCandidatesPerBuffer) return;
-    if (candidates % kCandidatesPerStopTest == 0 && prompt_scan_should_stop(deadline, result)) return;
-
-    const std::string_view run = bytes.substr(start, len);
-    if (!looks_like_prompt(run)) continue;
-    lowered.clear();
-    append_lower_case_full(lowered, run);
-    const SensitivityCategory* category = match_category(lowered);
-    if (!category) continue;
-    result.total_prompts_scanned += 1;
-    add_prompt_hit(result, from, run, *category);
-  }
+  PromptExtraction extraction(result, deadline);
+  extraction.advance(bytes, true);
+  extraction.commit(from);
 }
 
 }  // namespace corvane
