@@ -13,8 +13,9 @@
 #   corvane  BUILD_DIR/corvane-invoke classify_ai_prompts with HOME there
 #   strings  strings -n 60 over the same files to /dev/null
 # (PAIRS rounds, default 7; the order within a round rotates) and prints the
-# median of each, the MB/s over the bytes of the folder, and the median of
-# the per-round ratios corvane/cat and corvane/strings. The run's own
+# median wall time of each, the MB/s over the bytes of the folder, and the
+# medians of the per-round ratios corvane/cat and corvane/strings, of wall
+# time and of CPU time (on a loaded machine the CPU-time ratio is the steadier). The run's own
 # figures (files scanned, findings) and whether its 8-second scan budget
 # ran out are printed too: a run that hits the budget has not read every
 # file, and its time then says little about its speed.
@@ -39,47 +40,60 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-now() { echo "${EPOCHREALTIME/./}"; }  # microseconds
+# Runs "${@:2}" with its output to $1 and prints its wall time and its CPU
+# time (user + system, its children included; 10 ms steps), both in
+# microseconds.
+timed() {
+  local out=$1
+  shift
+  local start=${EPOCHREALTIME/./}
+  /usr/bin/time -f '%U %S' -o "$scratch/time" "$@" > "$out"
+  local wall=$(( ${EPOCHREALTIME/./} - start ))
+  awk -v wall="$wall" '{ printf "%d %d\n", wall, ($1 + $2) * 1e6 }' "$scratch/time"
+}
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf '%-12s %5s %8s | %9s %9s %9s | %9s %9s %9s | %8s %8s | %s\n' kind files MB \
-  cat_s corvane_s strings_s cat_MB/s corv_MB/s str_MB/s corv/cat corv/str "run"
+printf '%-12s %5s %8s | %8s %8s %8s | %8s %8s %8s | %8s %8s | %8s %8s | %s\n' kind files MB \
+  cat_s corv_s str_s cat_MB/s corv_MB/s str_MB/s corv/cat corv/str cpu/cat cpu/str "run"
 for kind in "${kinds[@]}"; do
   home=$data/$kind/home
   list=$scratch/$kind.list
   find "$home" -type f -print0 > "$list"
   files=$(tr -cd '\0' < "$list" | wc -c)
   bytes=$(xargs -0 stat -c %s < "$list" | awk '{ s += $1 } END { print s }')
-  xargs -0 cat < "$list" > /dev/null  # warm the page cache
-  : > "$scratch/cat"; : > "$scratch/corv"; : > "$scratch/str"; : > "$scratch/r_cat"; : > "$scratch/r_str"
+  xargs -0 -a "$list" cat > /dev/null  # warm the page cache
+  for f in cat corv str r_cat r_str c_cat c_str; do : > "$scratch/$f"; done
   over_budget=0
   for ((i = 0; i < pairs; i++)); do
-    declare -A t=()
+    declare -A t=() c=()
     case $((i % 3)) in
       0) order="cat corv str" ;;
       1) order="corv str cat" ;;
       2) order="str cat corv" ;;
     esac
     for side in $order; do
-      start=$(now)
       case $side in
-        cat) xargs -0 cat < "$list" > /dev/null ;;
-        corv) HOME=$home TMPDIR=$scratch "$invoke" classify_ai_prompts '{"topN":500}' > "$scratch/out.json" ;;
-        str) [ -n "${NO_STRINGS:-}" ] || xargs -0 strings -n 60 < "$list" > /dev/null ;;
+        cat) read -r t[$side] c[$side] < <(timed /dev/null xargs -0 -a "$list" cat) ;;
+        corv) read -r t[$side] c[$side] < <(timed "$scratch/out.json" env HOME="$home" TMPDIR="$scratch" "$invoke" \
+                classify_ai_prompts '{"topN":500}' --events /dev/null) ;;
+        str) if [ -n "${NO_STRINGS:-}" ]; then t[$side]=1; c[$side]=1; else
+               read -r t[$side] c[$side] < <(timed /dev/null xargs -0 -a "$list" strings -n 60); fi ;;
       esac
-      t[$side]=$(( $(now) - start ))
     done
     echo "${t[cat]}" >> "$scratch/cat"
     echo "${t[corv]}" >> "$scratch/corv"
     echo "${t[str]}" >> "$scratch/str"
     awk -v a="${t[corv]}" -v b="${t[cat]}" 'BEGIN { print a / b }' >> "$scratch/r_cat"
     awk -v a="${t[corv]}" -v b="${t[str]}" 'BEGIN { print a / b }' >> "$scratch/r_str"
+    awk -v a="${c[corv]}" -v b="${c[cat]}" 'BEGIN { print a / (b > 0 ? b : 1) }' >> "$scratch/c_cat"
+    awk -v a="${c[corv]}" -v b="${c[str]}" 'BEGIN { print a / (b > 0 ? b : 1) }' >> "$scratch/c_str"
     [ "${t[corv]}" -ge 8000000 ] && over_budget=$((over_budget + 1))
-    unset t
+    unset t c
   done
   m_cat=$(median < "$scratch/cat"); m_corv=$(median < "$scratch/corv"); m_str=$(median < "$scratch/str")
   r_cat=$(median < "$scratch/r_cat"); r_str=$(median < "$scratch/r_str")
+  c_cat=$(median < "$scratch/c_cat"); c_str=$(median < "$scratch/c_str")
   run=$(python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))
@@ -88,10 +102,11 @@ print("files_scanned=%d prompts=%d flagged=%d" % (r["total_files_scanned"], r["t
   budget="budget not reached"
   [ "$over_budget" -gt 0 ] && budget="8 s budget reached in $over_budget of $pairs runs"
   awk -v k="$kind" -v f="$files" -v b="$bytes" -v c="$m_cat" -v v="$m_corv" -v s="$m_str" -v rc="$r_cat" -v rs="$r_str" \
-      -v run="$run; $budget" 'BEGIN {
+      -v cc="$c_cat" -v cs="$c_str" -v run="$run; $budget" 'BEGIN {
     mb = b / 1e6
-    printf "%-12s %5d %8.1f | %9.3f %9.3f %9.3f | %9.0f %9.0f %9.0f | %8.2f %8.2f | %s\n", k, f, mb,
-      c / 1e6, v / 1e6, s / 1e6, mb / (c / 1e6), mb / (v / 1e6), mb / (s / 1e6), rc, rs, run }'
+    printf "%-12s %5d %8.1f | %8.3f %8.3f %8.3f | %8.0f %8.0f %8.0f | %8.2f %8.2f | %8.2f %8.2f | %s\n", k, f, mb,
+      c / 1e6, v / 1e6, s / 1e6, mb / (c / 1e6), mb / (v / 1e6), mb / (s / 1e6), rc, rs, cc, cs, run }'
 done
-echo "(times in seconds, medians of $pairs interleaved rounds; corv/cat and corv/str are medians of per-round ratios;"
-echo " corvane's share of cat's rate is 1 / corv/cat)"
+echo "(wall times in seconds, medians of $pairs interleaved rounds; corv/cat and corv/str are medians of the"
+echo " per-round wall-time ratios, cpu/cat and cpu/str of the CPU-time (user + system) ratios; corvane's share"
+echo " of cat's rate is 1 / corv/cat)"
