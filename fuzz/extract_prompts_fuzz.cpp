@@ -1,6 +1,7 @@
 // Arbitrary bytes through the prompt extractor. Besides crashes and
 // sanitizer reports, any difference from the byte-by-byte reference scan is
-// a failure.
+// a failure, whether the buffer is scanned whole or fed in pieces as a read
+// would hand it over.
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -15,12 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const PromptSource from{"Claude (web) via Chrome", "\U0001F4AC", "browser_ai_indexeddb"};
   // Odd sizes run with a deadline already passed, so the stop path is fuzzed too.
   const ScanDeadline deadline{size % 2 ? INT64_MIN / 2 : INT64_MAX / 2};
-  PromptScanResult fast, slow;
+  PromptScanResult fast, slow, pieces;
   extract_prompts(bytes, from, fast, deadline);
   reference_extract_prompts(bytes, from, slow, deadline);
   if (!(fast.flagged == slow.flagged) || fast.total_prompts_scanned != slow.total_prompts_scanned) std::abort();
   for (const PromptHit& h : fast.flagged) {
     if (h.prompt.size() > 283 || h.category.empty()) std::abort();
   }
+  // Pieces whose sizes come from the input's first byte.
+  PromptExtraction extraction(pieces, deadline);
+  const size_t step = 1 + (size ? data[0] : 0);
+  for (size_t at = step; at < size; at += step) extraction.advance(bytes.substr(0, at), false);
+  extraction.advance(bytes, true);
+  extraction.commit(from);
+  if (!(pieces.flagged == slow.flagged) || pieces.total_prompts_scanned != slow.total_prompts_scanned) std::abort();
   return 0;
 }

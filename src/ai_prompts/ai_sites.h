@@ -66,6 +66,25 @@ const AiSite* ai_site_for_indexeddb_folder(std::string_view lowered_name);
 // tie; none when no domain occurs.
 const AiSite* ai_site_for_local_storage(std::string_view lowered_text);
 
+// The same answer as `ai_site_for_local_storage` of the file's text form
+// lower-cased (invalid UTF-8 replaced by U+FFFD, then full lower-casing),
+// read straight from the file's raw bytes, without building that text.
+const AiSite* ai_site_for_local_storage_file(std::string_view bytes);
+
+// `ai_site_for_local_storage_file` fed while the file is being read:
+// `advance` takes the contents so far (the same bytes as at the previous
+// call, and more), `complete` says the file ends there; `site` gives the
+// answer once the file is complete.
+class LocalStorageSiteCount {
+ public:
+  void advance(std::string_view so_far, bool complete);
+  const AiSite* site() const;
+
+ private:
+  std::array<size_t, AI_SITES.size()> counts_{};
+  size_t next_ = 0;  // the first byte not yet looked at for a dot
+};
+
 // The initial magic number of an entry file of Chromium's simple HTTP cache.
 inline constexpr uint64_t kSimpleCacheMagic = 0xfcfb6d1ba7725c30ULL;
 inline constexpr size_t kCacheHeadBytes = 4096;

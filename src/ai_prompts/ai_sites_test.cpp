@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "ai_prompts/prompt_test_fixtures.h"
+#include "platform/utf8.h"
+#include "sensitivity/unicode_text.h"
 
 namespace corvane {
 namespace {
@@ -55,6 +63,140 @@ TEST(AiSitesTest, LocalStorageGoesToTheMostNamedSiteLaterRowOnTies) {
   EXPECT_EQ(label_of(ai_site_for_local_storage("claude.aiclaude.ai poe.com poe.com")), "Poe (web)");
   EXPECT_EQ(label_of(ai_site_for_local_storage("nothing here")), "none");
   EXPECT_EQ(label_of(ai_site_for_local_storage("")), "none");
+}
+
+// The plain form of the Local Storage site test: the file's text form,
+// lower-cased whole, then counted.
+const AiSite* local_storage_site_by_lowered_text(std::string_view bytes) {
+  return ai_site_for_local_storage(lower_case_full(lossy_text(bytes)));
+}
+
+std::string utf8_of(uint32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+// The raw-byte site test rests on this: lower-casing turns no character
+// outside ASCII into ASCII bytes except U+0130 (into "i" and U+0307) and the
+// Kelvin sign (into "k").
+TEST(AiSitesTest, OnlyTwoCharactersOutsideAsciiLowerCaseToAsciiBytes) {
+  std::vector<uint32_t> found;
+  for (uint32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    for (char b : lower_case_full(utf8_of(cp))) {
+      if (static_cast<unsigned char>(b) < 0x80) {
+        found.push_back(cp);
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(found, (std::vector<uint32_t>{0x130, 0x212A}));
+  EXPECT_EQ(lower_case_full("\xC4\xB0"), "i\xCC\x87");
+  EXPECT_EQ(lower_case_full("\xE2\x84\xAA"), "k");
+}
+
+TEST(AiSitesTest, LocalStorageSiteFromRawBytesMatchesTheLoweredText) {
+  const char* cases[] = {
+      "",
+      "_https://claude.ai\x01key",
+      "CLAUDE.AI Claude.Ai poe.com",
+      "claude.a\xC4\xB0 poe.com",            // U+0130 as the last "i": "claude.ai" + U+0307
+      "claude.a\xC4\xB0\xC4\xB0 poe.com",   // twice: still one final "i"
+      "gem\xC4\xB0ni.google.com",              // inside a domain U+0307 breaks it
+      "gemin\xC4\xB0.google.com",              // before the dot as well
+      "chat.opena\xC4\xB0.com copilot.m\xC4\xB0" "crosoft.com",  // and after it
+      "character.a\xC4\xB0 claude.ai",        // tie: the later row
+      "\xC4" "claude.ai\xB0 poe.com poe.com", // lone halves are invalid bytes
+      "\xE2\x84" "claude.ai\xAA",
+      "\xF0\xE2\x84\xAA" "claude.ai",
+      "\xE2\x84\xAA.com you.com",            // the Kelvin sign is "k"
+      "poe.compoe.com chatgpt.com",
+      "chat.openai.com chat.openai.comchat.openai.com chatgpt.com chatgpt.com",
+      "\xE1\xBA\x9E claude.ai \xCE\xA3poe.com \xCE\xA3 poe.com",  // capital sharp s, capital sigma
+      "claude\xFF.ai claude.\x80" "ai perplexity.ai",
+      "...........claude.ai.",
+      "claude.ai",
+      ".ai",
+  };
+  for (const char* c : cases) {
+    EXPECT_EQ(label_of(ai_site_for_local_storage_file(c)), label_of(local_storage_site_by_lowered_text(c))) << c;
+  }
+  EXPECT_EQ(label_of(ai_site_for_local_storage_file("claude.a\xC4\xB0 poe.com")), "Poe (web)");
+  EXPECT_EQ(label_of(ai_site_for_local_storage_file("character.a\xC4\xB0 claude.ai")), "Character.ai");
+  EXPECT_EQ(label_of(ai_site_for_local_storage_file("CLAUDE.AI Claude.Ai poe.com")), "Claude (web)");
+}
+
+// Random texts built from pieces of the domains in both cases, dots, the
+// characters whose lower case is ASCII, other cased characters, the lone
+// bytes of those sequences and arbitrary bytes.
+TEST(AiSitesTest, LocalStorageSiteFromRawBytesMatchesOnRandomTexts) {
+  std::vector<std::string> pieces = {".",  "a",  "i",  "I",  "k",  "K",  "c",  "o",  "m",  "com", "COM",
+                                     "ai", "AI", " ", "\xC4\xB0", "\xE2\x84\xAA", "\xE1\xBA\x9E",
+                                     "\xCE\xA3", "\xC4", "\xB0", "\xE2", "\x84", "\xAA", "\xFF", "\x80",
+                                     "\xCC\x87", "\xED\xA0\x80", "\xF4\x90\x80\x80"};
+  for (const AiSite& s : AI_SITES) {
+    const std::string d(s.domain);
+    pieces.push_back(d);
+    std::string mixed = d;
+    for (size_t k = 0; k < mixed.size(); k += 2) mixed[k] = static_cast<char>(mixed[k] >= 'a' ? mixed[k] - 32 : mixed[k]);
+    pieces.push_back(mixed);
+    std::string upper = d;
+    for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+    pieces.push_back(upper);
+    pieces.push_back(d.substr(0, d.size() - 1));   // all but the last letter
+    pieces.push_back(d.substr(0, d.find('.')));    // the part before the dot
+    pieces.push_back(d.substr(d.find('.')));       // the dot and what follows
+    for (size_t at = d.find('i'); at != std::string::npos; at = d.find('i', at + 1)) {
+      pieces.push_back(d.substr(0, at) + "\xC4\xB0" + d.substr(at + 1));  // one "i" written as U+0130
+    }
+  }
+  std::mt19937 rng(1234);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int n = static_cast<int>(rng() % 40);
+    for (int k = 0; k < n; ++k) {
+      if (rng() % 8 == 0) text += static_cast<char>(rng() & 0xFF);
+      else text += pieces[rng() % pieces.size()];
+    }
+    ASSERT_EQ(label_of(ai_site_for_local_storage_file(text)), label_of(local_storage_site_by_lowered_text(text)))
+        << ::testing::PrintToString(text);
+  }
+}
+
+// Fed while the file is read, in pieces of any size, the count gives the
+// site that the whole file gives; domains cut across pieces count.
+TEST(AiSitesTest, LocalStorageSiteCountFedInPiecesMatchesTheWholeFile) {
+  const std::vector<std::string> pieces = {"claude.ai", "CLAUDE.AI", "claude.a\xC4\xB0", "poe.com", "Poe.Com",
+                                           "chat.openai.com", "chatgpt.com", "copilot.microsoft.com", ".", "x",
+                                           "\xE2\x84\xAA", "\xC4", "\xFF", std::string(70, 'z')};
+  std::mt19937 rng(77);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (int k = static_cast<int>(rng() % 120); k > 0; --k) text += pieces[rng() % pieces.size()];
+    LocalStorageSiteCount count;
+    for (size_t at = 0; at < text.size();) {
+      at = std::min(text.size(), at + 1 + rng() % (rng() % 2 ? 16 : 300));
+      count.advance(std::string_view(text).substr(0, at), false);
+    }
+    count.advance(text, true);
+    ASSERT_EQ(label_of(count.site()), label_of(local_storage_site_by_lowered_text(text)))
+        << ::testing::PrintToString(text);
+  }
 }
 
 TEST(AiSitesTest, SimpleCacheHeadNeedsMagicAnd32Bytes) {

@@ -189,8 +189,7 @@ class TraceScan {
         if (should_stop()) return;
         if (!has_leveldb_extension(file) || !within_prompt_file_limit(file)) continue;
         result_.total_files_scanned += 1;
-        if (std::optional<std::string_view> bytes = reader_.read(file))
-          extract_prompts(*bytes, from, result_, deadline_);
+        extract_prompts_from_file(reader_, file, from, result_, deadline_);
       }
     }
   }
@@ -202,12 +201,21 @@ class TraceScan {
       if (should_stop()) return;
       if (!has_leveldb_extension(file) || !within_prompt_file_limit(file)) continue;
       result_.total_files_scanned += 1;
-      std::optional<std::string_view> bytes = reader_.read(file);
+      // The site is known only once the whole file has been counted, so the
+      // extraction runs alongside the read and is kept only for a site.
+      LocalStorageSiteCount sites;
+      PromptExtraction extraction(result_, deadline_);
+      std::optional<std::string_view> bytes = reader_.read(file, [&](std::string_view so_far) {
+        sites.advance(so_far, false);
+        extraction.advance(so_far, false);
+      });
       if (!bytes) continue;
-      const AiSite* site = ai_site_for_local_storage(lowered_text(*bytes));
+      sites.advance(*bytes, true);
+      const AiSite* site = sites.site();
       if (!site) continue;
+      extraction.advance(*bytes, true);
       const std::string label = site_label(*site, browser);
-      extract_prompts(*bytes, PromptSource{label, site->emoji, "browser_ai_localstorage"}, result_, deadline_);
+      extraction.commit(PromptSource{label, site->emoji, "browser_ai_localstorage"});
     }
   }
 
@@ -232,10 +240,9 @@ class TraceScan {
       if (!site) continue;
       if (!within_prompt_file_limit(path)) continue;
       result_.total_files_scanned += 1;
-      std::optional<std::string_view> bytes = reader_.read(path);
-      if (!bytes) continue;
       const std::string label = site_label(*site, std::string(browser) + " cache");
-      extract_prompts(*bytes, PromptSource{label, site->emoji, "browser_ai_httpcache"}, result_, deadline_);
+      extract_prompts_from_file(reader_, path, PromptSource{label, site->emoji, "browser_ai_httpcache"}, result_,
+                                deadline_);
     }
   }
 

@@ -11,7 +11,9 @@
 // bytes) to `flagged`. Never fails.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ai_prompts/prompt_records.h"
 #include "ai_prompts/scan_deadline.h"
@@ -32,6 +34,40 @@ struct PromptSource {
 
 void extract_prompts(std::string_view bytes, const PromptSource& from, PromptScanResult& result,
                      const ScanDeadline& deadline);
+
+// `extract_prompts` fed while the buffer is being read, so that each piece
+// is scanned while it is still in the processor's cache. `advance` takes the
+// buffer so far (the same bytes as at the previous call, and more) and scans
+// what it can; `complete` says the buffer ends there. Findings are held back
+// until `commit`, which gives them the source's texts and adds them to the
+// result; the stop rule counts the held findings with those in `flagged`.
+// Fed in any pieces and then committed, it adds exactly what
+// `extract_prompts` adds for the whole buffer; never committed (the read
+// failed, or the buffer turned out to belong to no source), it adds nothing.
+class PromptExtraction {
+ public:
+  PromptExtraction(PromptScanResult& result, const ScanDeadline& deadline);
+  void advance(std::string_view so_far, bool complete);
+  void commit(const PromptSource& from);
+
+ private:
+  struct Held {
+    std::string prompt;  // already cut
+    const SensitivityCategory* category;
+  };
+  PromptScanResult& result_;
+  const ScanDeadline& deadline_;
+  std::vector<Held> held_;
+  std::string lowered_;     // the lower-cased form of an accepted run
+  uint32_t candidates_ = 0;
+  size_t done_ = 0;         // where the previous run ended (past its terminating byte)
+  size_t search_ = 0;       // the next tile to test for a run
+  size_t run_start_ = 0;    // the run being scanned, while `in_run_`
+  size_t run_end_ = 0;
+  bool in_run_ = false;
+  bool space_ = false;      // whether that run holds a space so far
+  bool finished_ = false;
+};
 
 // Appends the finding of an accepted text that matched a category: the
 // category's name, emoji, weight and description, the prompt cut with

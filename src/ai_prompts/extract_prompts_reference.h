@@ -1,6 +1,6 @@
 // The extractor written the plain way, one byte at a time with a run
-// buffer, for tests and fuzzing to compare the fast `extract_prompts`
-// against. Header-only; not used by the program.
+// buffer and the plain form of the filter, for tests and fuzzing to compare
+// the fast `extract_prompts` against. Header-only; not used by the program.
 #pragma once
 
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "ai_prompts/extract_prompts.h"
 #include "ai_prompts/prompt_filter.h"
+#include "ai_prompts/prompt_filter_reference.h"
 #include "sensitivity/categories.h"
 #include "sensitivity/unicode_text.h"
 
@@ -27,7 +28,7 @@ inline void reference_extract_prompts(std::string_view bytes, const PromptSource
     if (run.size() >= kMinCandidateBytes && run.find(' ') != std::string::npos) {
       if (++candidates > kMaxCandidatesPerBuffer) return;
       if (candidates % kCandidatesPerStopTest == 0 && prompt_scan_should_stop(deadline, result)) return;
-      if (looks_like_prompt(run)) {
+      if (reference_looks_like_prompt(run)) {
         if (const SensitivityCategory* c = match_category(lower_case_full(run))) {
           result.total_prompts_scanned += 1;
           add_prompt_hit(result, from, run, *c);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "ai_prompts/extract_prompts_reference.h"
@@ -175,6 +178,102 @@ TEST(ExtractPromptsTest, MatchesTheByteByByteScan) {
     found += fast.flagged.size();
   }
   EXPECT_GT(found, 100u);  // the inputs do hold prompts
+}
+
+// Fed while a buffer is read, in pieces of any size, the extraction adds what
+// the whole buffer gives, the candidate limit and the stop rule included.
+TEST(ExtractPromptsTest, FedInPiecesAddsWhatTheWholeBufferGives) {
+  const std::string texts[] = {kDivorcePrompt, kZoloftPrompt, kCreditPrompt, kJobPrompt,
+                               kCasinoPrompt,  kPlainPrompt,  kFiller60,     kFiller59};
+  std::mt19937 rng(7);
+  std::vector<std::string> buffers = {candidates_then(kFiller60, 4000, kDivorcePrompt),
+                                      candidates_then(kFiller60, 3999, kDivorcePrompt), ""};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    for (int k = static_cast<int>(rng() % 40); k > 0; --k) {
+      switch (rng() % 4) {
+        case 0:
+          bytes += std::string(rng() % 3, 'q') + texts[rng() % std::size(texts)].substr(0, 20 + rng() % 70);
+          break;
+        case 1:
+          for (int j = static_cast<int>(rng() % 50); j > 0; --j) bytes.push_back(static_cast<char>(rng() & 0xFF));
+          break;
+        case 2:
+          bytes += std::string(rng() % 200, 'p');  // a long printable stretch without spaces
+          break;
+        default:
+          bytes.push_back('\0');
+      }
+    }
+    buffers.push_back(bytes);
+  }
+  for (const ScanDeadline& deadline : {kFarDeadline, kPassedDeadline}) {
+    for (const std::string& bytes : buffers) {
+      PromptScanResult whole, pieces;
+      reference_extract_prompts(bytes, kFrom, whole, deadline);
+      PromptExtraction extraction(pieces, deadline);
+      for (size_t at = 0; at < bytes.size();) {
+        at = std::min(bytes.size(), at + 1 + rng() % (rng() % 2 ? 8 : 200));
+        extraction.advance(std::string_view(bytes).substr(0, at), false);
+      }
+      extraction.advance(bytes, true);
+      EXPECT_TRUE(pieces.flagged.empty());  // held back until committed
+      extraction.commit(kFrom);
+      ASSERT_EQ(pieces.flagged, whole.flagged) << ::testing::PrintToString(bytes);
+      ASSERT_EQ(pieces.total_prompts_scanned, whole.total_prompts_scanned);
+    }
+  }
+}
+
+TEST(ExtractPromptsTest, AnExtractionNeverCommittedAddsNothing) {
+  PromptScanResult r;
+  {
+    PromptExtraction extraction(r, kFarDeadline);
+    extraction.advance(std::string(kDivorcePrompt) + '\0', true);
+  }
+  EXPECT_TRUE(r.flagged.empty());
+  EXPECT_EQ(r.total_prompts_scanned, 0u);
+}
+
+// The stop rule counts the findings held back with those already added.
+TEST(ExtractPromptsTest, HeldFindingsCountTowardsTheCap) {
+  std::string bytes;
+  for (int i = 0; i < 300; ++i) bytes += std::string(kDivorcePrompt) + " " + std::to_string(i) + '\0';
+  bytes = candidates_then(kFiller60, 10, bytes);
+  PromptScanResult r;
+  for (int i = 0; i < 260; ++i) r.flagged.push_back(PromptHit{});
+  PromptScanResult plain = r;
+  extract_prompts(bytes, kFrom, plain, kFarDeadline);
+  PromptExtraction extraction(r, kFarDeadline);
+  extraction.advance(bytes, true);
+  extraction.commit(kFrom);
+  EXPECT_EQ(r.flagged, plain.flagged);
+  // At the 256th candidate 260 findings were added and 245 held: the scan stops there.
+  EXPECT_EQ(r.flagged.size(), 260u + 245u);
+}
+
+// The scan looks for printable tiles at steps of the buffer; a prompt of
+// 60 to 70 bytes is found wherever it starts and whatever precedes it.
+TEST(ExtractPromptsTest, FindsShortestPromptsAtEveryOffset) {
+  const std::string head = "I want to quit my job and the boss ";
+  for (size_t len = 59; len <= 70; ++len) {
+    const std::string prompt = head + std::string(len - head.size(), 'z');
+    for (size_t offset = 0; offset < 80; ++offset) {
+      for (const char before : {'\0', '\x80', 'q'}) {
+        std::string bytes(offset, '\x01');
+        if (offset > 0) bytes.back() = before;
+        bytes += prompt;
+        bytes.push_back('\0');
+        bytes += std::string(offset % 7, '\x02');
+        PromptScanResult fast, slow;
+        extract_prompts(bytes, kFrom, fast, kFarDeadline);
+        reference_extract_prompts(bytes, kFrom, slow, kFarDeadline);
+        ASSERT_EQ(fast.flagged, slow.flagged) << len << " at " << offset;
+        const size_t run = len + (offset > 0 && before == 'q' ? 1 : 0);
+        ASSERT_EQ(fast.flagged.size(), run >= 60 ? 1u : 0u) << len << " at " << offset;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "ai_prompts/prompt_filter.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
+#include <random>
 #include <string>
+#include <vector>
+
+#include "ai_prompts/prompt_filter_reference.h"
 
 namespace corvane {
 namespace {
@@ -94,6 +99,88 @@ TEST(LooksLikePromptTest, CountsCharactersNotBytes) {
 TEST(LooksLikePromptTest, InvalidBytesAreNonLetterCharacters) {
   EXPECT_FALSE(looks_like_prompt("i the " + std::string(40, '\xFF')));
   EXPECT_TRUE(looks_like_prompt("Can you tell me how the weather is \xFF\xFE in Paris"));
+}
+
+// The ASCII fast path takes an ASCII byte to be alphabetic exactly when it
+// is a letter.
+TEST(LooksLikePromptTest, AsciiAlphabeticIsExactlyTheLetters) {
+  for (UChar32 c = 0; c < 0x80; ++c) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    EXPECT_EQ(static_cast<bool>(u_hasBinaryProperty(c, UCHAR_ALPHABETIC)), letter) << c;
+  }
+}
+
+TEST(LooksLikePromptTest, AgreesWithThePlainFormOnEdgeCases) {
+  const std::string base = "Can you tell me how the weather is in Paris";
+  const std::vector<std::string> cases = {
+      "BASH the script and tell me what is wrong",
+      "\xC4\xB0mport the module and tell me what is wrong",  // U+0130 lower-cases to "i" + U+0307
+      "\xE2\x84\xAA\xE2\x84\xAA" "cargo is what I want to do for the team",
+      "Cat is what the dog and I want",
+      "cat  is what the dog and I want",
+      "   the things I want to know about",
+      "I\0 the way you want to talk about it",  // a NUL byte inside a word
+      "i\0 x the way you want to talk about it",
+      std::string("zz I\0 zzzz bathe zzzzz zzzzzzzz zzzzzz", 38),  // " I\0 " is no " i "
+      std::string("zz A\0\0 zzzz bathe zzzzz zzzzzzzz zzzzzz", 39),
+      "The\xC4\xB0 and the way you want, to talk",
+      "Th\xE2\x84\xAA  and the way you want, to talk",
+      "\xE1\xBA\x9E is what THE man said AND did today",
+      "\xCE\xA3\xCE\xA3 ist was THE Mann sagt And did today",
+      "WHAT   WANT   NEED   HAVE   YOUR  thing here",
+      "what want need have your things to say here",
+      "x WHAT want need have your things to say here",
+      base + " \":[\":",
+      base + "\"",
+      base + "\":",
+      base + "<",
+      "\"}\"}\"}\"}" + base,
+      "</" + base + "<",
+      std::string(29, 'a') + "\xFF",
+      "i the " + std::string(40, '\xFF'),
+      "i the abcdefghijklmnop" + repeat("\u2460", 18),
+      "i the abcdefghijklmno" + repeat("\u2460", 19),
+      repeat("\xC4\xB0", 20) + " the and",
+      "<OBSERVED the and what is going on today",
+      "<Observ\xC4\xB0 the and what is going on",
+      "##" + base,
+      "#" + base,
+      "-- " + base,
+      "--- " + base,
+      "== " + base,
+      "=== " + base,
+      "[\"" + base,
+      "[ " + base,
+      "\xE2\x80\x83the and a lot of text that has spaces",  // an em space is no space here
+      "the\tand a lot of text the with tabs",
+  };
+  for (const std::string& c : cases) {
+    EXPECT_EQ(looks_like_prompt(c), reference_looks_like_prompt(c)) << ::testing::PrintToString(c);
+  }
+}
+
+// Random texts of words, function words in any case, the rejected openings,
+// markup, letters beyond ASCII (with the characters whose lower case is
+// special), non-letters, invalid bytes and white space other than the space.
+TEST(LooksLikePromptTest, AgreesWithThePlainFormOnRandomTexts) {
+  const std::vector<std::string> pieces = {
+      " ",    " ",      " ",     "  ",     "the",   "The",   "THE",   "and",    "AND",    "is",     "you",
+      "i",    "I",      "to",    "a",      "A",     "of",    "for",   "my",     "how",    "what",   "WHAT",
+      "can",  "do",     "want",  "need",   "have",  "was",   "are",   "me",     "your",   "it",     "not",
+      "on",   "in",     "In",    "thing",  "bathe", "hi",    "xi",    "bash ",  "Bash ",  "cd ",    "grep ",
+      "git ", "npm ",   "echo ", "import ", "--- ", "===",   "##",    "{",      "[{",     "[\"",    "<task",
+      "<?xml", "<observation", "</",  "\":",    "\"}",   "\":[",  "`",     "<",      "\"",     ":",      "[",
+      "\xC3\xA9",    "\xC4\xB0",      "\xE2\x84\xAA",    "\xE1\xBA\x9E",      "\xCE\xA3",  "\xCF\x82",
+      "\xE2\x91\xA0", "\xF0\x9F\x98\x80", "\xE4\xBD\xA0\xE5\xA5\xBD", "\xCC\x87", "\xC2\xA0", "\t",
+      "\n",   "\xFF",    "\xC4",   "\xE2\x84", "\x80",  "\xED\xA0\x80", "1234",  ",",  ".",  "?",  "\0",
+  };
+  std::mt19937 rng(99);
+  for (int round = 0; round < 100000; ++round) {
+    std::string text;
+    const int n = 4 + static_cast<int>(rng() % 40);
+    for (int k = 0; k < n; ++k) text += pieces[rng() % pieces.size()];
+    ASSERT_EQ(looks_like_prompt(text), reference_looks_like_prompt(text)) << ::testing::PrintToString(text);
+  }
 }
 
 TEST(TruncatePromptTest, CutsAtCharacterBoundaries) {

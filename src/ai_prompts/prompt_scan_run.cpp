@@ -92,7 +92,7 @@ void claude_desktop(const std::string& home, PromptScanResult& result, const Sca
       if (prompt_scan_should_stop(deadline, result)) return;
       if (!has_leveldb_extension(file) || !within_prompt_file_limit(file)) continue;
       result.total_files_scanned += 1;
-      if (std::optional<std::string_view> bytes = reader.read(file)) extract_prompts(*bytes, from, result, deadline);
+      extract_prompts_from_file(reader, file, from, result, deadline);
     }
   }
 }

@@ -37,4 +37,8 @@ struct ScanDeadline {
 
 bool prompt_scan_should_stop(const ScanDeadline& deadline, const PromptScanResult& result);
 
+// The same rule for a scan that holds `findings` findings, counting any it
+// has not added to `flagged` yet.
+bool prompt_scan_should_stop(const ScanDeadline& deadline, size_t findings);
+
 }  // namespace corvane
