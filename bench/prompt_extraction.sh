@@ -4,7 +4,7 @@
 #
 #   bench/prompt_extraction.sh [BUILD_DIR] [DATA_DIR] [PAIRS] [KINDS...]
 #
-# DATA_DIR (default /work/benchdata-prompts; keep it outside the repository)
+# DATA_DIR (default $TMPDIR/corvane_benchdata_prompts, else /tmp; keep it outside the repository)
 # is built by bench/prompt_fixtures.py when it does not exist yet: one home
 # folder per source kind (indexeddb, localstorage, httpcache, appfolders)
 # and one with all of them, 0.56 GB in all. For each kind, alone and all
@@ -25,7 +25,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
-data=${2:-/work/benchdata-prompts}
+data=${2:-${TMPDIR:-/tmp}/corvane_benchdata_prompts}
 pairs=${3:-7}
 shift $(( $# < 3 ? $# : 3 ))
 kinds=("$@")

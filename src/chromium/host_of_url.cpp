@@ -1,11 +1,18 @@
 #include "chromium/host_of_url.h"
 
+#include <cstring>
+
 namespace corvane {
 
 namespace {
 
-void strip_all(std::string_view& s, std::string_view prefix) {
-  while (s.substr(0, prefix.size()) == prefix) s.remove_prefix(prefix.size());
+// Removes every leading copy of the literal `prefix`. The length is a
+// constant, so the comparison compiles to a few word loads instead of a
+// library call: this runs once per history row.
+template <size_t N>
+void strip_all(std::string_view& s, const char (&prefix)[N]) {
+  constexpr size_t n = N - 1;
+  while (s.size() >= n && std::memcmp(s.data(), prefix, n) == 0) s.remove_prefix(n);
 }
 
 }  // namespace
