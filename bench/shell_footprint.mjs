@@ -14,7 +14,9 @@
 //   index.html, in this run only);
 // - idle, welcome view: CPU of the whole process tree over IDLE_SECONDS
 //   (default 10) once the page has settled (SETTLE_SECONDS after the window
-//   appeared, default 5), then the proportional set size (PSS) of the tree;
+//   appeared, default 5), then the proportional set size (PSS) of the tree,
+//   and its unique set size (USS: private pages only), which other WebKit or
+//   Chromium processes on the machine do not lower as they lower PSS;
 // - hidden (the app only: Chromium has no hidden state to compare): the
 //   window is closed, which hides it; HIDDEN_SECONDS later (default 15) the
 //   tree's PSS, then its CPU over the next HIDDEN_CPU_SECONDS (default 5).
@@ -89,19 +91,30 @@ function startEpochMs(pid) {
   return Date.now() - (uptime - startTicks / CLOCK_TICKS) * 1000;
 }
 
-function pssKiB(pid) {
+// PSS and USS (private pages only) of one process, in KiB. PSS shares each
+// library page among every process that maps it, so other WebKit or Chromium
+// processes on the machine lower it; USS does not depend on them.
+function memoryKiB(pid) {
   try {
     const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-    return Number(/^Pss:\s+(\d+) kB/m.exec(rollup)[1]);
+    const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)[1]);
+    return { pss: field('Pss'), uss: field('Private_Clean') + field('Private_Dirty') };
   } catch {
-    return 0;
+    return { pss: 0, uss: 0 };
   }
 }
 
-// PSS of the whole tree in MiB, with each process's share.
+// PSS and USS of the whole tree in MiB, with each process's PSS.
 function treePss(root) {
-  const parts = tree(root).map((pid) => ({ pid, name: processName(pid), mib: pssKiB(pid) / 1024 }));
-  return { total: parts.reduce((s, p) => s + p.mib, 0), parts };
+  const parts = tree(root).map((pid) => {
+    const m = memoryKiB(pid);
+    return { pid, name: processName(pid), mib: m.pss / 1024, uss: m.uss / 1024 };
+  });
+  return {
+    total: parts.reduce((s, p) => s + p.mib, 0),
+    uss: parts.reduce((s, p) => s + p.uss, 0),
+    parts,
+  };
 }
 
 // CPU of the whole tree over `seconds`, in % of one core. Processes that
@@ -279,7 +292,7 @@ function breakdown(pss) {
 const fixture = fixtureEnvironment();
 const chromium = chromiumBinary();
 const server = chromium ? await startPageServer() : null;
-const rows = { fcp: [], cpu: [], pss: [], hiddenPss: [], hiddenCpu: [] };
+const rows = { fcp: [], cpu: [], pss: [], uss: [], hiddenPss: [], hiddenUss: [], hiddenCpu: [] };
 try {
   console.log(`app: ${process.env.CORVANE_BIN ?? appBinary}`);
   console.log(`peer: ${chromium ?? 'none (chromium is not installed)'}`);
@@ -296,7 +309,9 @@ try {
     rows.fcp.push([a.fcp, b?.fcp]);
     rows.cpu.push([a.cpu, b?.cpu]);
     rows.pss.push([a.pss.total, b?.pss.total]);
+    rows.uss.push([a.pss.uss, b?.pss.uss]);
     rows.hiddenPss.push([a.hiddenPss.total]);
+    rows.hiddenUss.push([a.hiddenPss.uss]);
     rows.hiddenCpu.push([a.hiddenCpu]);
     console.log(
       `pair ${i}: app fcp ${a.fcp.toFixed(0)} ms, idle cpu ${a.cpu.toFixed(1)} %, pss ${a.pss.total.toFixed(1)} MiB` +
@@ -325,7 +340,9 @@ try {
   line('start to first contentful paint', 'ms', rows.fcp);
   line(`idle CPU over ${IDLE_SECONDS} s, whole tree`, '%', rows.cpu);
   line('idle PSS, whole tree', 'MiB', rows.pss);
+  line('idle USS (private pages), whole tree', 'MiB', rows.uss);
   line(`PSS ${HIDDEN_SECONDS} s after hiding`, 'MiB', rows.hiddenPss);
+  line(`USS ${HIDDEN_SECONDS} s after hiding`, 'MiB', rows.hiddenUss);
   line(`CPU while hidden (${HIDDEN_CPU_SECONDS} s)`, '%', rows.hiddenCpu);
   const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
   console.log(`\nload average at the end: ${load} on ${readdirSync('/sys/devices/system/cpu').filter((d) => /^cpu\d+$/.test(d)).length} CPUs`);
