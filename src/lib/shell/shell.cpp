@@ -184,6 +184,10 @@ Result<Unit> Shell::create_main_window(const AppContext& ctx, GlProbe& gl_probe)
   const WindowConfig* cfg = find_window(ctx, "main");
   if (!cfg) return fail("the configuration has no window \"main\"");
 
+  // Which OpenGL the display offers decides how the page is rendered,
+  // settled before the web context exists (its processes inherit it).
+  RenderPolicy render_policy = choose_render_policy(gl_probe.result(kGlProbeTimeout));
+  prepare_render_environment(render_policy);
   web_context_ = new_web_context(kWebViewTuning);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, "app");
@@ -251,9 +255,7 @@ Result<Unit> Shell::create_main_window(const AppContext& ctx, GlProbe& gl_probe)
   g_signal_connect(window_, "delete-event", G_CALLBACK(&Shell::on_delete_event), this);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
-  // Which OpenGL the display offers decides how the page is rendered,
-  // settled before the first load starts the web process.
-  apply_render_policy(webkit_web_view_get_settings(view_), choose_render_policy(gl_probe.result(kGlProbeTimeout)));
+  apply_render_policy(webkit_web_view_get_settings(view_), render_policy);
   std::string url = std::string(kAppOrigin) + "/" + cfg->url;
   webkit_web_view_load_uri(view_, url.c_str());
   if (cfg->visible) {

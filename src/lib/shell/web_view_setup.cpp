@@ -1,5 +1,7 @@
 #include "lib/shell/web_view_setup.h"
 
+#include <cstdlib>
+
 namespace corvane {
 
 namespace {
@@ -29,6 +31,13 @@ WebKitWebContext* new_web_context(const WebViewTuning& tuning) {
   webkit_memory_pressure_settings_free(memory);
   webkit_web_context_set_cache_model(context, tuning.cache_model);
   return context;
+}
+
+void prepare_render_environment(const RenderPolicy& policy) {
+  // Measured under Xvfb with llvmpipe: without it, both processes load the
+  // GL driver and its compiler and start its threads for nothing, about
+  // 45 MiB of PSS together.
+  if (policy.compositing == Compositing::none) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", /*overwrite=*/0);
 }
 
 void apply_render_policy(WebKitSettings* settings, const RenderPolicy& policy) {

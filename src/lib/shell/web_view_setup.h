@@ -12,6 +12,12 @@
 //   share of a limit sized for this page, harder past the strict share, and
 //   never kills a process for its size (that would lose the page's state).
 //
+// `prepare_render_environment` readies the process environment, which
+// WebKit reads and its processes inherit, for a render policy: without
+// compositing, WebKit's DMA-BUF renderer (the transport of composited frames)
+// is left unused, so neither the app nor the web process initialises OpenGL
+// for it (unless the user's environment already says otherwise). Call it
+// before the first web context, while no other thread reads the environment.
 // `new_web_context` builds the web context from a tuning;
 // `apply_render_policy` sets WebKit's hardware acceleration policy of a
 // view's settings from a render policy: always on for GPU compositing, never
@@ -42,6 +48,8 @@ inline constexpr WebViewTuning kWebViewTuning{
 
 // A new web context with ephemeral website data (owned by the caller).
 WebKitWebContext* new_web_context(const WebViewTuning& tuning);
+
+void prepare_render_environment(const RenderPolicy& policy);
 
 void apply_render_policy(WebKitSettings* settings, const RenderPolicy& policy);
 
