@@ -13,6 +13,7 @@
 
 #include "lib/command_table.h"
 #include "lib/shell/asset_table.h"
+#include "lib/shell/gl_probe.h"
 #include "lib/shell/shell.h"
 #include "platform/exit_cleanup.h"
 
@@ -95,6 +96,11 @@ void run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
 
+  // The display's OpenGL renderer is asked for by a child process, forked
+  // now while this process has no other thread; the answer is needed only
+  // once the window's web view exists.
+  GlProbe gl_probe;
+
   try {
     // The application: the opener, the tray set-up, close-to-hide and the
     // command dispatcher are parts of the shell.
@@ -109,7 +115,7 @@ void run(int argc, char** argv) {
     // once the loop is ready.
     if (!gtk_init_check(&argc, &argv))
       fail_startup("error while running the application: cannot open the display (is DISPLAY set?)");
-    auto window = shell.create_main_window(ctx);
+    auto window = shell.create_main_window(ctx, gl_probe);
     if (!window.ok()) fail_startup("error while running the application: " + window.error());
     g_idle_add_full(
         G_PRIORITY_HIGH_IDLE,

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -14,12 +15,15 @@
 #include "lib/shell/main_loop.h"
 #include "lib/shell/page_message.h"
 #include "lib/shell/permissions.h"
+#include "lib/shell/web_view_setup.h"
 
 namespace corvane {
 
 namespace {
 
 constexpr char kNoWindow[] = "the main window does not exist";
+// A driver that has not answered by then counts as no OpenGL.
+constexpr std::chrono::milliseconds kGlProbeTimeout{2000};
 
 // The application handle of the command bodies: events go to the page
 // through the main loop; the main window is the shell's.
@@ -175,17 +179,20 @@ void Shell::tear_down() {
 
 // ---- the window "main" -------------------------------------------------
 
-Result<Unit> Shell::create_main_window(const AppContext& ctx) {
+Result<Unit> Shell::create_main_window(const AppContext& ctx, GlProbe& gl_probe) {
   ctx_ = &ctx;
   const WindowConfig* cfg = find_window(ctx, "main");
   if (!cfg) return fail("the configuration has no window \"main\"");
 
-  web_context_ = webkit_web_context_new();
+  // Which OpenGL the display offers decides how the page is rendered,
+  // settled before the web context exists (its processes inherit it).
+  RenderPolicy render_policy = choose_render_policy(gl_probe.result(kGlProbeTimeout));
+  prepare_render_environment(render_policy);
+  web_context_ = new_web_context(kWebViewTuning);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, "app");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
   webkit_web_context_register_uri_scheme(web_context_, "app", &Shell::on_app_request, this, nullptr);
-  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(web_context_, TRUE);
     g_signal_connect(web_context_, "automation-started", G_CALLBACK(&Shell::on_automation_started_signal), this);
@@ -248,6 +255,7 @@ Result<Unit> Shell::create_main_window(const AppContext& ctx) {
   g_signal_connect(window_, "delete-event", G_CALLBACK(&Shell::on_delete_event), this);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
+  apply_render_policy(webkit_web_view_get_settings(view_), render_policy);
   std::string url = std::string(kAppOrigin) + "/" + cfg->url;
   webkit_web_view_load_uri(view_, url.c_str());
   if (cfg->visible) {

@@ -11,7 +11,10 @@
 // information) through the permission grant. Answers and events reach the
 // page on the main thread whichever thread produced them. Closing the window
 // hides it; the tray icon and its menu bring it back or end the program.
-// With `automation` on, WebKitWebDriver may drive the web view.
+// The web view composites on the GPU only where the display offers a
+// hardware OpenGL renderer (render_policy.h, gl_probe.h); its context keeps
+// website data in memory only (web_view_setup.h). With `automation` on,
+// WebKitWebDriver may drive the web view.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -28,6 +31,7 @@
 #include "lib/app_handle.h"
 #include "lib/dispatcher.h"
 #include "lib/shell/app_context.h"
+#include "lib/shell/gl_probe.h"
 #include "lib/shell/tray_events.h"
 #include "lib/task_runtime.h"
 #include "platform/result.h"
@@ -49,8 +53,9 @@ class Shell {
   Shell& operator=(const Shell&) = delete;
 
   // Creates the window "main" from the configuration of `ctx` (kept for the
-  // shell's life), shown, with the page "index.html" loading.
-  Result<Unit> create_main_window(const AppContext& ctx);
+  // shell's life), shown, with the page "index.html" loading, rendered as
+  // the answer of `gl_probe` calls for.
+  Result<Unit> create_main_window(const AppContext& ctx, GlProbe& gl_probe);
 
   // Builds the tray icon and its menu.
   Result<Unit> setup_tray();

@@ -2,9 +2,16 @@
 // what exactly it inspects on this platform. Its blocks rise in one after
 // another unless the user has asked for reduced motion.
 import type { ReactNode } from 'react';
+import { blurredDisc } from '../lib/blurredDisc';
 import { aiEngineName, isMac, thisDevice, yourDevice } from '../lib/platform';
 import { useReducedMotion } from '../lib/useReducedMotion';
 import HeroAnimation from './HeroAnimation';
+
+// Behind the content: a 520 px brand-tinted (10 %) disc blurred by 64 px,
+// centred 132 px below the view's top (raised 128 px), painted as the
+// gradient of its blurred profile.
+const GLOW = blurredDisc(260, 64, [185, 28, 28], 0.1);
+const GLOW_TOP = 260 - 128 - GLOW.size / 2;
 
 export interface WelcomeScreenProps {
   onBegin: () => void;
@@ -78,7 +85,14 @@ export default function WelcomeScreen({ onBegin }: WelcomeScreenProps) {
     >
       <div
         aria-hidden="true"
-        className="pointer-events-none absolute top-0 left-1/2 h-[520px] w-[520px] -translate-x-1/2 -translate-y-32 rounded-full bg-brand/10 blur-3xl"
+        data-glow=""
+        className="pointer-events-none absolute top-0 left-1/2"
+        style={{
+          width: GLOW.size,
+          height: GLOW.size,
+          backgroundImage: GLOW.backgroundImage,
+          transform: `translate(-50%, ${GLOW_TOP}px)`,
+        }}
       />
 
       <div className="relative flex flex-col items-center">
