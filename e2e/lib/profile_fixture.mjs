@@ -19,7 +19,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { repoRoot } from './harness.mjs';
 
-const storeFixturesHeader = join(repoRoot, 'src', 'chromium', 'browser_store_fixtures.h');
+const storeFixturesHeader = join(repoRoot, 'src', 'testing', 'browser_schemas.h');
 
 // The CREATE statements of one `k...Schema` constant of the store fixtures.
 export function storeSchema(name) {
