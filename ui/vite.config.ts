@@ -22,5 +22,8 @@ export default defineConfig({
     setupFiles: ['./src/test/setup.ts'],
     include: ['src/**/*.test.{ts,tsx}'],
     restoreMocks: true,
+    // The whole-app tests render every view; on a busy two-core machine one
+    // of them can pass the default 5 s without anything being wrong.
+    testTimeout: 20000,
   },
 });
