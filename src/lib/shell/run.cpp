@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,8 +14,6 @@
 #include "lib/command_table.h"
 #include "lib/shell/asset_table.h"
 #include "lib/shell/gl_probe.h"
-#include "lib/shell/render_policy.h"
-#include "lib/shell/web_view_setup.h"
 #include "lib/shell/shell.h"
 #include "platform/exit_cleanup.h"
 
@@ -43,9 +40,6 @@ void* context_thread_main(void* arg) {
   }
   return nullptr;
 }
-
-// A driver that has not answered by then counts as no OpenGL.
-constexpr std::chrono::milliseconds kGlProbeTimeout{2000};
 
 [[noreturn]] void fail_startup(const std::string& message) {
   std::cerr << message << "\n";
@@ -103,8 +97,8 @@ void run(int argc, char** argv) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
 
   // The display's OpenGL renderer is asked for by a child process, forked
-  // now while this process has no other thread; it answers while the
-  // application context is built.
+  // now while this process has no other thread; the answer is needed only
+  // once the window's web view exists.
   GlProbe gl_probe;
 
   try {
@@ -117,18 +111,11 @@ void run(int argc, char** argv) {
     if (!context.ok()) fail_startup(context.error());
     const AppContext& ctx = **context;
 
-    // Which OpenGL the display offers decides how the page is rendered,
-    // settled before the toolkit opens the display and before the web
-    // context exists: both read the environment it prepares, and the web
-    // processes inherit it.
-    RenderPolicy render_policy = choose_render_policy(gl_probe.result(kGlProbeTimeout));
-    prepare_render_environment(render_policy);
-
     // Run: the event loop, the window "main" with its page, then the tray
     // once the loop is ready.
     if (!gtk_init_check(&argc, &argv))
       fail_startup("error while running the application: cannot open the display (is DISPLAY set?)");
-    auto window = shell.create_main_window(ctx, render_policy);
+    auto window = shell.create_main_window(ctx, gl_probe);
     if (!window.ok()) fail_startup("error while running the application: " + window.error());
     g_idle_add_full(
         G_PRIORITY_HIGH_IDLE,

@@ -22,6 +22,8 @@ namespace corvane {
 namespace {
 
 constexpr char kNoWindow[] = "the main window does not exist";
+// A driver that has not answered by then counts as no OpenGL.
+constexpr std::chrono::milliseconds kGlProbeTimeout{2000};
 
 // The application handle of the command bodies: events go to the page
 // through the main loop; the main window is the shell's.
@@ -177,11 +179,15 @@ void Shell::tear_down() {
 
 // ---- the window "main" -------------------------------------------------
 
-Result<Unit> Shell::create_main_window(const AppContext& ctx, const RenderPolicy& render_policy) {
+Result<Unit> Shell::create_main_window(const AppContext& ctx, GlProbe& gl_probe) {
   ctx_ = &ctx;
   const WindowConfig* cfg = find_window(ctx, "main");
   if (!cfg) return fail("the configuration has no window \"main\"");
 
+  // Which OpenGL the display offers decides how the page is rendered,
+  // settled before the web context exists (its processes inherit it).
+  RenderPolicy render_policy = choose_render_policy(gl_probe.result(kGlProbeTimeout));
+  prepare_render_environment(render_policy);
   web_context_ = new_web_context(kWebViewTuning);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, "app");

@@ -2,8 +2,8 @@
 // native half of the page's bridge, on GTK 3 and WebKitGTK.
 //
 // `Shell` is assembled on the main thread before anything else (commands,
-// options); `create_main_window` then takes the application context and the
-// render policy, after GTK is initialised. It lives until the process ends. It serves the embedded front end under
+// options); `create_main_window` then takes the application context, after
+// GTK is initialised. It lives until the process ends. It serves the embedded front end under
 // app://localhost/, refuses every navigation and new window elsewhere,
 // injects the bridge script (with the launch token) into the app's own top
 // frame, and answers the page's calls: the program's commands through the
@@ -31,7 +31,7 @@
 #include "lib/app_handle.h"
 #include "lib/dispatcher.h"
 #include "lib/shell/app_context.h"
-#include "lib/shell/render_policy.h"
+#include "lib/shell/gl_probe.h"
 #include "lib/shell/tray_events.h"
 #include "lib/task_runtime.h"
 #include "platform/result.h"
@@ -55,7 +55,7 @@ class Shell {
   // Creates the window "main" from the configuration of `ctx` (kept for the
   // shell's life), shown, with the page "index.html" loading, rendered as
   // the answer of `gl_probe` calls for.
-  Result<Unit> create_main_window(const AppContext& ctx, const RenderPolicy& render_policy);
+  Result<Unit> create_main_window(const AppContext& ctx, GlProbe& gl_probe);
 
   // Builds the tray icon and its menu.
   Result<Unit> setup_tray();

@@ -37,11 +37,7 @@ void prepare_render_environment(const RenderPolicy& policy) {
   // Measured under Xvfb with llvmpipe: without it, both processes load the
   // GL driver and its compiler and start its threads for nothing, about
   // 45 MiB of PSS together.
-  if (policy.compositing != Compositing::none) return;
-  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", /*overwrite=*/0);
-  // Measured under Xvfb with llvmpipe: GDK's OpenGL set-up at display
-  // opening took about 150-300 ms of the start to the first paint.
-  setenv("GDK_GL", "disable", /*overwrite=*/0);
+  if (policy.compositing == Compositing::none) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", /*overwrite=*/0);
 }
 
 void apply_render_policy(WebKitSettings* settings, const RenderPolicy& policy) {

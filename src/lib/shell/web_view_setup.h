@@ -16,11 +16,8 @@
 // WebKit reads and its processes inherit, for a render policy: without
 // compositing, WebKit's DMA-BUF renderer (the transport of composited frames)
 // is left unused, so neither the app nor the web process initialises OpenGL
-// for it, and GTK does not load the OpenGL driver when it opens the display
-// (it would only pick visuals for OpenGL drawing that nothing does; under a
-// software renderer that load is a large share of the start-up), unless the
-// user's environment already says otherwise. Call it before the toolkit is
-// initialised, while no other thread reads the environment.
+// for it (unless the user's environment already says otherwise). Call it
+// before the first web context, while no other thread reads the environment.
 // `new_web_context` builds the web context from a tuning;
 // `apply_render_policy` sets WebKit's hardware acceleration policy of a
 // view's settings from a render policy: always on for GPU compositing, never

@@ -9,7 +9,7 @@
 namespace corvane {
 namespace {
 
-constexpr const char* kVariables[] = {"GDK_GL", "WEBKIT_DISABLE_DMABUF_RENDERER"};
+constexpr const char* kVariables[] = {"WEBKIT_DISABLE_DMABUF_RENDERER"};
 
 std::optional<std::string> env(const char* name) {
   const char* value = std::getenv(name);
@@ -26,23 +26,19 @@ class RenderEnvironment : public ::testing::Test {
   }
 };
 
-TEST_F(RenderEnvironment, WithoutCompositingNeitherToolkitNorWebKitLoadsOpenGl) {
+TEST_F(RenderEnvironment, WithoutCompositingWebKitLeavesItsDmaBufRendererUnused) {
   prepare_render_environment({Compositing::none, "software OpenGL renderer"});
-  EXPECT_EQ(env("GDK_GL"), "disable");
   EXPECT_EQ(env("WEBKIT_DISABLE_DMABUF_RENDERER"), "1");
 }
 
-TEST_F(RenderEnvironment, GpuCompositingLeavesOpenGlAvailable) {
+TEST_F(RenderEnvironment, GpuCompositingKeepsTheDmaBufRenderer) {
   prepare_render_environment({Compositing::gpu, "hardware OpenGL renderer"});
-  EXPECT_EQ(env("GDK_GL"), std::nullopt);
   EXPECT_EQ(env("WEBKIT_DISABLE_DMABUF_RENDERER"), std::nullopt);
 }
 
-TEST_F(RenderEnvironment, TheUsersOwnSettingsWin) {
-  setenv("GDK_GL", "always", 1);
+TEST_F(RenderEnvironment, TheUsersOwnSettingWins) {
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "0", 1);
   prepare_render_environment({Compositing::none, "no OpenGL on this display"});
-  EXPECT_EQ(env("GDK_GL"), "always");
   EXPECT_EQ(env("WEBKIT_DISABLE_DMABUF_RENDERER"), "0");
 }
 
