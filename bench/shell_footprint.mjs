@@ -23,7 +23,8 @@
 //
 // Prints every run, then per figure the medians of both sides and the median
 // of the per-pair ratios (app / Chromium). PAIRS (default 5) sets the number
-// of pairs. Without `chromium` on the PATH only the app is measured.
+// of pairs. FIRST_PAINT_ONLY=1 measures the first contentful paint alone (no
+// idle or hidden phase), for quick comparisons of start-up changes. Without `chromium` on the PATH only the app is measured.
 // CORVANE_BIN picks the app binary (default build/corvane), so two builds can
 // be compared on the same machine.
 //
@@ -55,6 +56,7 @@ const SETTLE_SECONDS = Number(process.env.SETTLE_SECONDS ?? 5);
 const IDLE_SECONDS = Number(process.env.IDLE_SECONDS ?? 10);
 const HIDDEN_SECONDS = Number(process.env.HIDDEN_SECONDS ?? 15);
 const HIDDEN_CPU_SECONDS = Number(process.env.HIDDEN_CPU_SECONDS ?? 5);
+const FIRST_PAINT_ONLY = process.env.FIRST_PAINT_ONLY === '1';
 const APP_TITLE = 'Corvane 2026';
 const WIDTH = 1180;
 const HEIGHT = 880;
@@ -298,15 +300,15 @@ try {
   console.log(`peer: ${chromium ?? 'none (chromium is not installed)'}`);
   console.log(`${PAIRS} pairs; idle ${IDLE_SECONDS} s after ${SETTLE_SECONDS} s; hidden ${HIDDEN_SECONDS} s\n`);
   for (let i = 1; i <= PAIRS; i++) {
-    const a = { fcp: await appFirstPaint(fixture.env), ...(await appIdle(fixture.env)) };
-    let b = null;
-    if (chromium) {
-      b = {
-        fcp: await chromiumFirstPaint(chromium, server, fixture),
-        ...(await chromiumIdle(chromium, server, fixture)),
-      };
-    }
+    const a = { fcp: await appFirstPaint(fixture.env) };
+    let b = chromium ? { fcp: await chromiumFirstPaint(chromium, server, fixture) } : null;
     rows.fcp.push([a.fcp, b?.fcp]);
+    if (FIRST_PAINT_ONLY) {
+      console.log(`pair ${i}: app fcp ${a.fcp.toFixed(0)} ms` + (b ? `, chromium fcp ${b.fcp.toFixed(0)} ms` : ''));
+      continue;
+    }
+    Object.assign(a, await appIdle(fixture.env));
+    if (b) Object.assign(b, await chromiumIdle(chromium, server, fixture));
     rows.cpu.push([a.cpu, b?.cpu]);
     rows.pss.push([a.pss.total, b?.pss.total]);
     rows.uss.push([a.pss.uss, b?.pss.uss]);
@@ -338,12 +340,14 @@ try {
     console.log(text);
   };
   line('start to first contentful paint', 'ms', rows.fcp);
+  if (!FIRST_PAINT_ONLY) {
   line(`idle CPU over ${IDLE_SECONDS} s, whole tree`, '%', rows.cpu);
   line('idle PSS, whole tree', 'MiB', rows.pss);
   line('idle USS (private pages), whole tree', 'MiB', rows.uss);
   line(`PSS ${HIDDEN_SECONDS} s after hiding`, 'MiB', rows.hiddenPss);
   line(`USS ${HIDDEN_SECONDS} s after hiding`, 'MiB', rows.hiddenUss);
   line(`CPU while hidden (${HIDDEN_CPU_SECONDS} s)`, '%', rows.hiddenCpu);
+  }
   const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
   console.log(`\nload average at the end: ${load} on ${readdirSync('/sys/devices/system/cpu').filter((d) => /^cpu\d+$/.test(d)).length} CPUs`);
 } finally {
