@@ -67,16 +67,9 @@ bool copy_live_path(const Slot& s, char (&out)[PATH_MAX]) {
   return s.state.load(std::memory_order_relaxed) == kLive && s.generation.load(std::memory_order_relaxed) == gen;
 }
 
-void remove_live_folders() {
-  for (const Slot& s : g_slots) {
-    char path[PATH_MAX];
-    if (copy_live_path(s, path)) (void)remove_flat_folder(AT_FDCWD, path);
-  }
-}
-
 void on_exit_signal(int sig) {
   const int saved_errno = errno;
-  remove_live_folders();
+  remove_registered_folders();
   // End as the signal would have ended the process.
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -92,7 +85,12 @@ void on_exit_signal(int sig) {
 
 }  // namespace
 
-void remove_registered_folders() { remove_live_folders(); }
+void remove_registered_folders() {
+  for (const Slot& s : g_slots) {
+    char path[PATH_MAX];
+    if (copy_live_path(s, path)) (void)remove_flat_folder(AT_FDCWD, path);
+  }
+}
 
 void install_exit_cleanup() {
   struct sigaction sa {};
