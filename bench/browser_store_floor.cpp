@@ -5,11 +5,11 @@
 //
 // For each (KIND, PATH) in order: copies PATH into TEMP_DIR with
 // copy_file_range (the kernel copies, no buffer in this process), opens the
-// copy read-only with the same flags and busy timeout as the program, steps
-// every statement the program runs on that kind of store reading every
-// column of every row (the text's bytes, or the integer), closes it and
-// deletes the copy. Linked to the same libsqlite3 as the program and using
-// its statement texts. Kinds:
+// copy read-only with the same flags, busy timeout and temporary store as the
+// program, steps every statement the program runs on that kind of store
+// reading every column of every row (the text's bytes, or the integer),
+// closes it and deletes the copy. Linked to the same libsqlite3 as the
+// program and using its statement texts. Kinds:
 //   history, cookies, logins, web_data, places  -- what `scan_browsers` runs
 //   classify_history, classify_places           -- what `classify_history` runs
 // Prints a checksum of what it read so that nothing is skipped.
@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     if (sqlite3_open_v2(copy_path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
       sqlite3_extended_result_codes(db, 1);
       sqlite3_busy_timeout(db, 5000);
+      // The program keeps SQLite's temporary tables and sorters in memory.
+      sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
       for (const char* sql : sqls) sum += run(db, sql);
     }
     sqlite3_close_v2(db);

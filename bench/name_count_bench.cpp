@@ -1,6 +1,7 @@
 // The host counter alone, at the sizes of the browser-store benchmarks: 200k,
 // 800k and 3.2M adds over about 15k, 68k and 268k host names (skewed, as in
-// histories), against the node-based std::unordered_map it replaced.
+// histories), one add at a time and in batches, against the node-based
+// std::unordered_map it replaced.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -43,6 +44,19 @@ void FlatCounter(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.names.size()));
 }
 
+void FlatCounterBatched(benchmark::State& state) {
+  const Stream& s = stream(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    corvane::NameCounter c(1024);
+    {
+      corvane::NameCounter::Batch batch(c);
+      for (const std::string& n : s.names) batch.add(n, 3);
+    }
+    benchmark::DoNotOptimize(c.top(10));
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.names.size()));
+}
+
 void NodeMap(benchmark::State& state) {
   const Stream& s = stream(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -57,5 +71,6 @@ void NodeMap(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(FlatCounter)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlatCounterBatched)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(NodeMap)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -33,11 +33,14 @@ void read_top_sites(sqlite3* db, BrowserScan& s) {
   auto q = SqlQuery::prepare(db, kHistoryTopSitesSql);
   if (!q.ok()) return;
   NameCounter hosts(1024);
-  while (q->step() == Step::row) {
-    auto url = q->text_at(0);
-    auto visits = q->int64_at(1);
-    if (!url || !visits) continue;
-    hosts.add(host_view_of_url(*url), *visits > 0 ? static_cast<uint64_t>(*visits) : 0);
+  {
+    NameCounter::Batch batch(hosts);
+    while (q->step() == Step::row) {
+      auto url = q->text_at(0);
+      auto visits = q->int64_at(1);
+      if (!url || !visits) continue;
+      batch.add(host_view_of_url(*url), *visits > 0 ? static_cast<uint64_t>(*visits) : 0);
+    }
   }
   for (NameCount& p : hosts.top(kTopSitesLimit)) s.top_sites.push_back(TopSite{std::move(p.name), p.count});
 }
@@ -72,13 +75,14 @@ void read_recent_searches(sqlite3* db, BrowserScan& s) {
 void read_cookies(sqlite3* db, BrowserScan& s) {
   NameCounter hosts(1024);
   if (auto q = SqlQuery::prepare(db, kCookieHostsSql); q.ok()) {
+    NameCounter::Batch batch(hosts);
     while (q->step() == Step::row) {
       auto host = q->text_at(0);
       if (!host) continue;
       s.cookies_total += 1;
       std::string_view h = *host;
       h.remove_prefix(std::min(h.find_first_not_of('.'), h.size()));
-      hosts.add(h, 1);
+      batch.add(h, 1);
     }
   }
   s.cookies_unique_domains = hosts.size();

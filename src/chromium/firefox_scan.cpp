@@ -29,11 +29,14 @@ void read_top_sites(sqlite3* db, BrowserScan& s) {
   auto q = SqlQuery::prepare(db, kPlacesTopSitesSql);
   if (!q.ok()) return;
   NameCounter hosts(1024);
-  while (q->step() == Step::row) {
-    auto url = q->text_at(0);
-    if (!url) continue;
-    int64_t visits = q->int64_at(1).value_or(0);
-    hosts.add(host_view_of_url(*url), visits > 0 ? static_cast<uint64_t>(visits) : 0);
+  {
+    NameCounter::Batch batch(hosts);
+    while (q->step() == Step::row) {
+      auto url = q->text_at(0);
+      if (!url) continue;
+      int64_t visits = q->int64_at(1).value_or(0);
+      batch.add(host_view_of_url(*url), visits > 0 ? static_cast<uint64_t>(visits) : 0);
+    }
   }
   for (NameCount& p : hosts.top(kTopSitesLimit)) s.top_sites.push_back(TopSite{std::move(p.name), p.count});
 }

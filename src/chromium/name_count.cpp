@@ -28,6 +28,22 @@ std::string_view NameArena::store(std::string_view name) {
   return std::string_view(at + sizeof n, n);
 }
 
+void NameCounter::Batch::flush() {
+  if (count_ == 0) return;
+  // Hash every name and start fetching its slots first, then count them in
+  // order: the fetches overlap instead of each add waiting for its own.
+  size_t hashes[kRows];
+  for (size_t i = 0; i < count_; ++i) {
+    const absl::string_view name(bytes_.data() + rows_[i].at, rows_[i].size);
+    hashes[i] = KeyHash{}(name);
+    counter_.counts_.prefetch(name);
+  }
+  for (size_t i = 0; i < count_; ++i)
+    counter_.add_hashed(absl::string_view(bytes_.data() + rows_[i].at, rows_[i].size), hashes[i], rows_[i].n);
+  count_ = 0;
+  bytes_.clear();
+}
+
 NameCounter::NameCounter(size_t expected) : expected_(expected) { counts_.reserve(expected); }
 
 absl::flat_hash_map<std::string_view, size_t> NameCounter::legacy_positions() const {

@@ -95,12 +95,40 @@ class NameCounter {
   explicit NameCounter(size_t expected = 0);
 
   // Creates `name` with 0 when missing, then adds `n` (saturating).
-  void add(std::string_view name, uint64_t n) {
-    auto it = counts_.find(key(name));
-    if (it == counts_.end()) it = counts_.emplace(NameKey(names_.store(name)), 0).first;
-    it->second = n > UINT64_MAX - it->second ? UINT64_MAX : it->second + n;
-  }
+  void add(std::string_view name, uint64_t n) { add_hashed(key(name), KeyHash{}(key(name)), n); }
   size_t size() const { return counts_.size(); }
+
+  // Adds names to a counter several at a time, in the order given: the same
+  // sums and lists as calling `add` for each, but the table memory of all of
+  // them is fetched together, so a large table costs one wait per group of
+  // names instead of one or two per name. Names are copied, so a view may die
+  // after `add` returns. Every name is in the counter once `flush` has run;
+  // the destructor flushes.
+  class Batch {
+   public:
+    explicit Batch(NameCounter& counter) : counter_(counter) { bytes_.reserve(kRows * 32); }
+    ~Batch() { flush(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    void add(std::string_view name, uint64_t n) {
+      rows_[count_++] = Row{bytes_.size(), name.size(), n};
+      bytes_.append(name);
+      if (count_ == kRows) flush();
+    }
+    void flush();
+
+   private:
+    static constexpr size_t kRows = 16;
+    struct Row {
+      size_t at, size;
+      uint64_t n;
+    };
+    NameCounter& counter_;
+    std::string bytes_;
+    Row rows_[kRows];
+    size_t count_ = 0;
+  };
 
   // Calls f(name, count) for every entry, in no particular order.
   template <class F>
@@ -140,6 +168,12 @@ class NameCounter {
     bool operator()(absl::string_view a, absl::string_view b) const { return a == b; }
   };
   static absl::string_view key(std::string_view s) { return absl::string_view(s.data(), s.size()); }
+  void add_hashed(absl::string_view name, size_t hash, uint64_t n) {
+    auto it = counts_.find(name, hash);
+    if (it == counts_.end())
+      it = counts_.emplace(NameKey(names_.store(std::string_view(name.data(), name.size()))), 0).first;
+    it->second = n > UINT64_MAX - it->second ? UINT64_MAX : it->second + n;
+  }
   static std::string_view view(const NameKey& k) {
     absl::string_view s = k;
     return std::string_view(s.data(), s.size());

@@ -89,22 +89,33 @@ TEST(NameCounter, MatchesTheNodeMapCounterOnRandomInput) {
   for (const Shape& shape : shapes) {
     std::vector<std::string> names;
     for (size_t i = 0; i < shape.distinct; ++i) names.push_back(name_of(i, rng));
-    NameCounter fast(shape.expected);
+    NameCounter fast(shape.expected), batched(shape.expected);
     ReferenceCounter ref(shape.expected);
-    for (size_t r = 0; r < shape.rows; ++r) {
-      // Skewed: low numbers come up more often, as popular hosts do.
-      size_t i = std::min(shape.distinct - 1, static_cast<size_t>(rng() % shape.distinct * (rng() % 100) / 100));
-      uint64_t n = rng() % (shape.max_count + 1);
-      fast.add(names[i], n);
-      ref.add(names[i], n);
+    {
+      NameCounter::Batch batch(batched);
+      std::string scratch;  // overwritten by the next row, as a query's text is
+      for (size_t r = 0; r < shape.rows; ++r) {
+        // Skewed: low numbers come up more often, as popular hosts do.
+        size_t i = std::min(shape.distinct - 1, static_cast<size_t>(rng() % shape.distinct * (rng() % 100) / 100));
+        uint64_t n = rng() % (shape.max_count + 1);
+        fast.add(names[i], n);
+        ref.add(names[i], n);
+        scratch = names[i];
+        batch.add(scratch, n);
+        scratch.assign(scratch.size(), '#');
+      }
     }
     SCOPED_TRACE(testing::Message() << shape.distinct << " names, " << shape.rows << " adds");
     ASSERT_EQ(fast.size(), ref.size());
+    ASSERT_EQ(batched.size(), ref.size());
     EXPECT_EQ(all_sorted_by_name(fast), ref.all_sorted_by_name());
+    EXPECT_EQ(all_sorted_by_name(batched), ref.all_sorted_by_name());
     for (size_t limit : limits) {
       SCOPED_TRACE(testing::Message() << "limit " << limit);
       EXPECT_EQ(fast.top(limit), ref.top(limit, [](std::string_view) { return true; }));
       EXPECT_EQ(fast.top(limit, has_seven), ref.top(limit, has_seven));
+      EXPECT_EQ(batched.top(limit), fast.top(limit));
+      EXPECT_EQ(batched.top(limit, has_seven), fast.top(limit, has_seven));
     }
   }
 }
@@ -142,6 +153,19 @@ TEST(NameCounter, KeepsNamesOfEveryLengthAndByte) {
   }
   fast.add("b", UINT64_MAX);  // saturates instead of wrapping
   ref.add("b", UINT64_MAX);
+  NameCounter batched;
+  {
+    NameCounter::Batch batch(batched);
+    n = 1;
+    for (const std::string& name : names) {
+      batch.add(name, n);
+      n *= 3;
+    }
+    batch.flush();  // a flush part-way leaves the rest to the destructor
+    batch.add("b", UINT64_MAX);
+  }
+  EXPECT_EQ(all_sorted_by_name(batched), all_sorted_by_name(fast));
+  EXPECT_EQ(batched.top(SIZE_MAX), fast.top(SIZE_MAX));
   EXPECT_EQ(fast.size(), 10u);
   EXPECT_EQ(all_sorted_by_name(fast), ref.all_sorted_by_name());
   EXPECT_EQ(fast.top(SIZE_MAX), ref.top(SIZE_MAX, [](std::string_view) { return true; }));

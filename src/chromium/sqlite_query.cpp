@@ -8,17 +8,24 @@ namespace corvane {
 
 namespace {
 
-// Most stored texts are ASCII: test eight bytes at a time before the full check.
+// Most stored texts are ASCII: test eight bytes at a time before the full
+// check. The words are OR-ed without a branch per word, and the last word
+// overlaps the one before it, so no byte is read one at a time unless the
+// whole text is shorter than a word.
 bool is_ascii(const char* p, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  uint64_t any = 0;
+  if (n >= 8) {
     uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (w & 0x8080808080808080ull) return false;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      any |= w;
+    }
+    std::memcpy(&w, p + n - 8, 8);
+    any |= w;
+  } else {
+    for (size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
   }
-  for (; i < n; ++i)
-    if (static_cast<unsigned char>(p[i]) & 0x80) return false;
-  return true;
+  return (any & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace

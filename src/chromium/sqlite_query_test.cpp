@@ -38,6 +38,33 @@ TEST(SqlQuery, ColumnsAreReadOnlyAsTheirStoredType) {
   EXPECT_EQ(q->step(), SqlQuery::Step::done);
 }
 
+TEST(SqlQuery, TextsOfEveryLengthAreCheckedAtEveryByte) {
+  // The ASCII fast path reads whole words: a bad byte or a valid multi-byte
+  // character must be seen at any length and at any place, the last bytes
+  // included.
+  testing::TempTree t;
+  FixtureDb db(t.path("x.sqlite"), "CREATE TABLE v(a)");
+  auto read_back = [&](const std::string& text) {
+    db.run("DELETE FROM v", {});
+    db.run("INSERT INTO v VALUES(?)", {text});
+    auto q = SqlQuery::prepare(db.get(), "SELECT a FROM v");
+    EXPECT_EQ(q->step(), SqlQuery::Step::row);
+    auto got = q->text_at(0);
+    return got ? std::optional<std::string>(std::string(*got)) : std::nullopt;
+  };
+  for (size_t n = 0; n <= 33; ++n) {
+    const std::string plain(n, 'a');
+    EXPECT_EQ(read_back(plain), plain) << n;
+    for (size_t at = 0; at < n; ++at) {
+      std::string bad = plain, accented = plain;
+      bad[at] = '\xff';
+      accented.replace(at, 1, "\xc3\xa9");
+      EXPECT_EQ(read_back(bad), std::nullopt) << n << " bytes, bad byte at " << at;
+      EXPECT_EQ(read_back(accented), accented) << n << " bytes, accent at " << at;
+    }
+  }
+}
+
 TEST(SqlQuery, PrepareErrorsAndCounts) {
   testing::TempTree t;
   FixtureDb db(t.path("x.sqlite"), "CREATE TABLE v(a); INSERT INTO v VALUES(1),(2),(3);");
