@@ -32,14 +32,12 @@ void NameCounter::Batch::flush() {
   if (count_ == 0) return;
   // Hash every name and start fetching its slots first, then count them in
   // order: the fetches overlap instead of each add waiting for its own.
-  size_t hashes[kRows];
+  NameProbe probes[kRows];
   for (size_t i = 0; i < count_; ++i) {
-    const absl::string_view name(bytes_.data() + rows_[i].at, rows_[i].size);
-    hashes[i] = KeyHash{}(name);
-    counter_.counts_.prefetch(name);
+    probes[i] = NameProbe(std::string_view(bytes_.data() + rows_[i].at, rows_[i].size));
+    counter_.counts_.prefetch(probes[i]);
   }
-  for (size_t i = 0; i < count_; ++i)
-    counter_.add_hashed(absl::string_view(bytes_.data() + rows_[i].at, rows_[i].size), hashes[i], rows_[i].n);
+  for (size_t i = 0; i < count_; ++i) counter_.add_probe(probes[i], rows_[i].n);
   count_ = 0;
   bytes_.clear();
 }

@@ -6,12 +6,15 @@
 //
 // `NameCounter` sums counts per name. It is called once per history row, so
 // it is built for hundreds of thousands of names: a flat hash table whose
-// keys hold short names in place (no second memory access per look-up), and
-// an arena that holds each name's bytes once, in the order the names were
-// first met. Its lists (`top`) order equal counts as the earlier node-based
-// map (libstdc++'s std::unordered_map with std::hash, filled in first-met
-// order) listed them, so every answer is unchanged; that order is worked out
-// only when equal counts decide the list.
+// keys hold short names in place (no second memory access per look-up), on
+// memory backed by huge pages where the kernel allows (fewer TLB misses in a
+// table of megabytes), and an arena that holds each name's bytes once, in the
+// order the names were first met. `NameCounter::Batch` adds the rows of a
+// query a group at a time so that their table look-ups overlap. Its lists
+// (`top`) order equal counts as the earlier node-based map (libstdc++'s
+// std::unordered_map with std::hash, filled in first-met order) listed them,
+// so every answer is unchanged; that order is worked out only when equal
+// counts decide the list.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +28,8 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/strings/string_view.h>
 #include <nlohmann/json.hpp>
+
+#include "platform/large_page_allocator.h"
 
 namespace corvane {
 
@@ -58,10 +63,12 @@ class NameArena {
 
 // A name as a hash-table key: up to 22 bytes kept in the key itself, so that
 // comparing it touches no other memory; a longer one refers to its bytes in
-// the arena.
+// the arena. Unused bytes are zero, so two short keys are equal exactly when
+// their 24 bytes are.
 class NameKey {
  public:
   explicit NameKey(std::string_view stored) {
+    std::memset(bytes_, 0, sizeof bytes_);
     if (stored.size() < kFar) {
       std::memcpy(bytes_, stored.data(), stored.size());
       bytes_[kFar] = static_cast<char>(stored.size());
@@ -82,10 +89,24 @@ class NameKey {
     std::memcpy(&n, bytes_ + sizeof p, sizeof n);
     return absl::string_view(p, n);
   }
+  bool is_inline() const { return static_cast<unsigned char>(bytes_[kFar]) < kFar; }
+  // Equal bytes: for two short keys, equal names.
+  bool same_bytes(const NameKey& o) const { return std::memcmp(bytes_, o.bytes_, sizeof bytes_) == 0; }
 
  private:
   static constexpr size_t kFar = 23;  // the tag byte; a tag below it is the inline length
   char bytes_[kFar + 1];
+};
+
+// A name being looked up, with its hash and (when short) its key form worked
+// out once for all the table's probes and compares.
+struct NameProbe {
+  NameProbe() : hash(0), key(std::string_view()) {}  // a placeholder, cheap to make
+  explicit NameProbe(std::string_view s)
+      : name(s.data(), s.size()), hash(absl::Hash<absl::string_view>{}(name)), key(s) {}
+  absl::string_view name;
+  size_t hash;
+  NameKey key;  // for a long name, only its tag is used
 };
 
 class NameCounter {
@@ -95,15 +116,15 @@ class NameCounter {
   explicit NameCounter(size_t expected = 0);
 
   // Creates `name` with 0 when missing, then adds `n` (saturating).
-  void add(std::string_view name, uint64_t n) { add_hashed(key(name), KeyHash{}(key(name)), n); }
+  void add(std::string_view name, uint64_t n) { add_probe(NameProbe(name), n); }
   size_t size() const { return counts_.size(); }
 
   // Adds names to a counter several at a time, in the order given: the same
   // sums and lists as calling `add` for each, but the table memory of all of
-  // them is fetched together, so a large table costs one wait per group of
-  // names instead of one or two per name. Names are copied, so a view may die
-  // after `add` returns. Every name is in the counter once `flush` has run;
-  // the destructor flushes.
+  // them is fetched together, so a large table costs about one wait per group
+  // of names instead of one or two per name. Names are copied, so a view may
+  // die after `add` returns. Every name is in the counter once `flush` has
+  // run; the destructor flushes.
   class Batch {
    public:
     explicit Batch(NameCounter& counter) : counter_(counter) { bytes_.reserve(kRows * 32); }
@@ -158,20 +179,28 @@ class NameCounter {
   // Each name's place in the earlier map's iteration order.
   absl::flat_hash_map<std::string_view, size_t> legacy_positions() const;
 
-  // Keys are hashed and compared as absl's own string view.
+  // Keys are hashed as absl's own string view of the name. A probe brings
+  // its hash; a short probe is compared with a short key by their bytes.
   struct KeyHash {
     using is_transparent = void;
-    size_t operator()(absl::string_view s) const { return absl::Hash<absl::string_view>{}(s); }
+    size_t operator()(const NameKey& k) const { return absl::Hash<absl::string_view>{}(k); }
+    size_t operator()(const NameProbe& p) const { return p.hash; }
   };
   struct KeyEq {
     using is_transparent = void;
-    bool operator()(absl::string_view a, absl::string_view b) const { return a == b; }
+    bool operator()(const NameKey& a, const NameKey& b) const {
+      return absl::string_view(a) == absl::string_view(b);
+    }
+    bool operator()(const NameKey& a, const NameProbe& b) const {
+      if (b.key.is_inline()) return a.same_bytes(b.key);
+      return !a.is_inline() && absl::string_view(a) == b.name;
+    }
+    bool operator()(const NameProbe& a, const NameKey& b) const { return (*this)(b, a); }
   };
-  static absl::string_view key(std::string_view s) { return absl::string_view(s.data(), s.size()); }
-  void add_hashed(absl::string_view name, size_t hash, uint64_t n) {
-    auto it = counts_.find(name, hash);
+  void add_probe(const NameProbe& p, uint64_t n) {
+    auto it = counts_.find(p);
     if (it == counts_.end())
-      it = counts_.emplace(NameKey(names_.store(std::string_view(name.data(), name.size()))), 0).first;
+      it = counts_.emplace(NameKey(names_.store(std::string_view(p.name.data(), p.name.size()))), 0).first;
     it->second = n > UINT64_MAX - it->second ? UINT64_MAX : it->second + n;
   }
   static std::string_view view(const NameKey& k) {
@@ -181,7 +210,8 @@ class NameCounter {
 
   size_t expected_;
   NameArena names_;  // every name once, in first-met order
-  absl::flat_hash_map<NameKey, uint64_t, KeyHash, KeyEq> counts_;
+  absl::flat_hash_map<NameKey, uint64_t, KeyHash, KeyEq, LargePageAllocator<std::pair<const NameKey, uint64_t>>>
+      counts_;
 };
 
 // [["name",count],...]
