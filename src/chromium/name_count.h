@@ -70,7 +70,7 @@ class NameKey {
   explicit NameKey(std::string_view stored) {
     std::memset(bytes_, 0, sizeof bytes_);
     if (stored.size() < kFar) {
-      std::memcpy(bytes_, stored.data(), stored.size());
+      if (!stored.empty()) std::memcpy(bytes_, stored.data(), stored.size());
       bytes_[kFar] = static_cast<char>(stored.size());
     } else {
       const char* p = stored.data();
