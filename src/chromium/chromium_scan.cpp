@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chromium/background_counter.h"
 #include "chromium/browser_table.h"
 #include "chromium/host_of_url.h"
 #include "chromium/name_count.h"
@@ -33,15 +34,14 @@ void read_top_sites(sqlite3* db, BrowserScan& s) {
   auto q = SqlQuery::prepare(db, kHistoryTopSitesSql);
   if (!q.ok()) return;
   NameCounter hosts(1024);
-  {
-    NameCounter::Batch batch(hosts);
-    while (q->step() == Step::row) {
-      auto url = q->text_at(0);
-      auto visits = q->int64_at(1);
-      if (!url || !visits) continue;
-      batch.add(host_view_of_url(*url), *visits > 0 ? static_cast<uint64_t>(*visits) : 0);
-    }
+  BackgroundCounter counting(hosts);
+  while (q->step() == Step::row) {
+    auto url = q->text_at(0);
+    auto visits = q->int64_at(1);
+    if (!url || !visits) continue;
+    counting.add(host_view_of_url(*url), *visits > 0 ? static_cast<uint64_t>(*visits) : 0);
   }
+  counting.finish();
   for (NameCount& p : hosts.top(kTopSitesLimit)) s.top_sites.push_back(TopSite{std::move(p.name), p.count});
 }
 

@@ -1,5 +1,6 @@
 #include "chromium/firefox_scan.h"
 
+#include "chromium/background_counter.h"
 #include "chromium/chromium_scan.h"
 #include "chromium/host_of_url.h"
 #include "chromium/name_count.h"
@@ -29,15 +30,14 @@ void read_top_sites(sqlite3* db, BrowserScan& s) {
   auto q = SqlQuery::prepare(db, kPlacesTopSitesSql);
   if (!q.ok()) return;
   NameCounter hosts(1024);
-  {
-    NameCounter::Batch batch(hosts);
-    while (q->step() == Step::row) {
-      auto url = q->text_at(0);
-      if (!url) continue;
-      int64_t visits = q->int64_at(1).value_or(0);
-      batch.add(host_view_of_url(*url), visits > 0 ? static_cast<uint64_t>(visits) : 0);
-    }
+  BackgroundCounter counting(hosts);
+  while (q->step() == Step::row) {
+    auto url = q->text_at(0);
+    if (!url) continue;
+    int64_t visits = q->int64_at(1).value_or(0);
+    counting.add(host_view_of_url(*url), visits > 0 ? static_cast<uint64_t>(visits) : 0);
   }
+  counting.finish();
   for (NameCount& p : hosts.top(kTopSitesLimit)) s.top_sites.push_back(TopSite{std::move(p.name), p.count});
 }
 

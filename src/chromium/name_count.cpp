@@ -28,16 +28,29 @@ std::string_view NameArena::store(std::string_view name) {
   return std::string_view(at + sizeof n, n);
 }
 
+void NameCounter::add_all(const std::string_view* names, const uint64_t* counts, size_t k) {
+  // Hash a group of names and start fetching their slots first, then count
+  // them in order: the fetches overlap instead of each add waiting for its own.
+  NameProbe probes[kGroup];
+  for (size_t start = 0; start < k; start += kGroup) {
+    const size_t g = std::min(kGroup, k - start);
+    for (size_t i = 0; i < g; ++i) {
+      probes[i] = NameProbe(names[start + i]);
+      counts_.prefetch(probes[i]);
+    }
+    for (size_t i = 0; i < g; ++i) add_probe(probes[i], counts[start + i]);
+  }
+}
+
 void NameCounter::Batch::flush() {
   if (count_ == 0) return;
-  // Hash every name and start fetching its slots first, then count them in
-  // order: the fetches overlap instead of each add waiting for its own.
-  NameProbe probes[kRows];
+  std::string_view names[kRows];
+  uint64_t counts[kRows];
   for (size_t i = 0; i < count_; ++i) {
-    probes[i] = NameProbe(std::string_view(bytes_.data() + rows_[i].at, rows_[i].size));
-    counter_.counts_.prefetch(probes[i]);
+    names[i] = std::string_view(bytes_.data() + rows_[i].at, rows_[i].size);
+    counts[i] = rows_[i].n;
   }
-  for (size_t i = 0; i < count_; ++i) counter_.add_probe(probes[i], rows_[i].n);
+  counter_.add_all(names, counts, count_);
   count_ = 0;
   bytes_.clear();
 }

@@ -111,6 +111,8 @@ struct NameProbe {
 
 class NameCounter {
  public:
+  static constexpr size_t kGroup = 16;  // names whose table memory is fetched together
+
   // `expected`: how many names the caller expects (a hint; it also fixes the
   // order of equal counts, as the earlier map's reserve did).
   explicit NameCounter(size_t expected = 0);
@@ -118,6 +120,11 @@ class NameCounter {
   // Creates `name` with 0 when missing, then adds `n` (saturating).
   void add(std::string_view name, uint64_t n) { add_probe(NameProbe(name), n); }
   size_t size() const { return counts_.size(); }
+
+  // Adds names[i] with counts[i] for every i < k, in order: the same as
+  // calling `add` for each, but the table memory of each group of names is
+  // fetched together before any of them is counted.
+  void add_all(const std::string_view* names, const uint64_t* counts, size_t k);
 
   // Adds names to a counter several at a time, in the order given: the same
   // sums and lists as calling `add` for each, but the table memory of all of
@@ -140,7 +147,7 @@ class NameCounter {
     void flush();
 
    private:
-    static constexpr size_t kRows = 16;
+    static constexpr size_t kRows = kGroup;
     struct Row {
       size_t at, size;
       uint64_t n;
