@@ -1,34 +1,9 @@
 #include "chromium/sqlite_query.h"
 
-#include <cstring>
-
 #include "platform/env.h"
+#include "platform/utf8.h"
 
 namespace corvane {
-
-namespace {
-
-// Most stored texts are ASCII: test eight bytes at a time before the full
-// check. The words are OR-ed without a branch per word, and the last word
-// overlaps the one before it, so no byte is read one at a time unless the
-// whole text is shorter than a word.
-bool is_ascii(const char* p, size_t n) {
-  uint64_t any = 0;
-  if (n >= 8) {
-    uint64_t w;
-    for (size_t i = 0; i + 8 <= n; i += 8) {
-      std::memcpy(&w, p + i, 8);
-      any |= w;
-    }
-    std::memcpy(&w, p + n - 8, 8);
-    any |= w;
-  } else {
-    for (size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
-  }
-  return (any & 0x8080808080808080ull) == 0;
-}
-
-}  // namespace
 
 Result<SqlQuery> SqlQuery::prepare(sqlite3* db, std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;
@@ -53,7 +28,7 @@ std::optional<std::string_view> SqlQuery::text_at(int col) const {
   size_t n = static_cast<size_t>(sqlite3_column_bytes(stmt_, col));
   if (!p) return n == 0 ? std::optional<std::string_view>(std::string_view()) : std::nullopt;  // no memory
   std::string_view s(p, n);
-  if (!is_ascii(p, n) && !is_valid_utf8(s)) return std::nullopt;
+  if (!is_ascii(s) && !is_valid_utf8(s)) return std::nullopt;
   return s;
 }
 

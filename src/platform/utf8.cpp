@@ -1,6 +1,8 @@
 #include "platform/utf8.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace corvane {
 
@@ -47,6 +49,24 @@ std::size_t sequence_length(std::string_view s, std::size_t i, std::size_t* bad)
 }
 
 }  // namespace
+
+bool is_ascii(std::string_view bytes) {
+  const char* p = bytes.data();
+  const size_t n = bytes.size();
+  uint64_t any = 0;
+  if (n >= 8) {
+    uint64_t w;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      any |= w;
+    }
+    std::memcpy(&w, p + n - 8, 8);
+    any |= w;
+  } else {
+    for (size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+  }
+  return (any & 0x8080808080808080ull) == 0;
+}
 
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t i = 0;

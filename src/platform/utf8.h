@@ -12,6 +12,11 @@
 
 namespace corvane {
 
+// True when every byte is below 0x80. Reads whole 8-byte words (the last one
+// overlapping the one before it), since most stored text is ASCII and this
+// runs before the full check on every text column read.
+bool is_ascii(std::string_view bytes);
+
 // True when `bytes` is well-formed UTF-8 (no surrogates, no overlong forms,
 // nothing above U+10FFFF, no truncated sequence).
 bool is_valid_utf8(std::string_view bytes);

@@ -23,22 +23,6 @@ inline uint64_t lower_ascii8(uint64_t w) {
   return w | (upper >> 2);
 }
 
-}  // namespace
-
-bool is_ascii(std::string_view text) {
-  size_t i = 0;
-  uint64_t seen = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    seen |= w;
-  }
-  for (; i < text.size(); ++i) seen |= static_cast<unsigned char>(text[i]);
-  return (seen & kHighBits) == 0;
-}
-
-namespace {
-
 // How the final-sigma rule sees a code point next to a capital sigma: a
 // case-ignorable one is looked past, a cased one decides, anything else (an
 // ill-formed byte included) ends the look.

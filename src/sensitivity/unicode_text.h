@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"  // is_ascii
+
 namespace corvane {
 
 std::string lower_case_full(std::string_view text);
@@ -22,9 +24,6 @@ std::string lower_case_full(std::string_view text);
 void append_lower_case_full(std::string& out, std::string_view text);
 
 std::string_view trim_white_space(std::string_view text);
-
-// True when every byte is below 0x80.
-bool is_ascii(std::string_view text);
 
 // True when the whole text is white space (the empty text included).
 inline bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace corvane::url {
 
 namespace {
@@ -28,13 +30,6 @@ const UIDNA* uts46() {
     return U_SUCCESS(status) ? idna : nullptr;
   }();
   return instance;
-}
-
-bool is_ascii(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
 }
 
 // With hyphen checks off, a Punycode label must still not decode to a label
