@@ -1,6 +1,6 @@
 // The host counter alone, at the sizes of the browser-store benchmarks: 200k,
 // 800k and 3.2M adds over about 15k, 68k and 268k host names (skewed, as in
-// histories), one add at a time and in batches, against the node-based
+// histories), one add at a time and in groups, against the node-based
 // std::unordered_map it replaced.
 #include <benchmark/benchmark.h>
 
@@ -34,23 +34,19 @@ const Stream& stream(int scale) {
   return s;
 }
 
+// One add at a time, or all of them through `add_all` (table memory fetched
+// a group at a time).
+template <bool kGrouped>
 void FlatCounter(benchmark::State& state) {
   const Stream& s = stream(static_cast<int>(state.range(0)));
+  std::vector<std::string_view> views(s.names.begin(), s.names.end());
+  std::vector<uint64_t> threes(views.size(), 3);
   for (auto _ : state) {
     corvane::NameCounter c(1024);
-    for (const std::string& n : s.names) c.add(n, 3);
-    benchmark::DoNotOptimize(c.top(10));
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * s.names.size()));
-}
-
-void FlatCounterBatched(benchmark::State& state) {
-  const Stream& s = stream(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    corvane::NameCounter c(1024);
-    {
-      corvane::NameCounter::Batch batch(c);
-      for (const std::string& n : s.names) batch.add(n, 3);
+    if constexpr (kGrouped) {
+      c.add_all(views.data(), threes.data(), views.size());
+    } else {
+      for (std::string_view n : views) c.add(n, 3);
     }
     benchmark::DoNotOptimize(c.top(10));
   }
@@ -70,7 +66,7 @@ void NodeMap(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(FlatCounter)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-BENCHMARK(FlatCounterBatched)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlatCounter<false>)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(FlatCounter<true>)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(NodeMap)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

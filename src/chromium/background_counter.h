@@ -1,11 +1,12 @@
 // Counts names on a second thread while the caller goes on reading rows.
 //
-// A history's top-sites query gives millions of (host, visits) rows, and
-// counting a host in a table of hundreds of thousands waits for memory. A
-// `BackgroundCounter` collects the rows in chunks of a few thousand and hands
-// each full chunk to a thread of its own that adds them to the `NameCounter`
-// in the order they were given, so the sums and lists are exactly those of
-// adding every row in place; only the waiting moves off the reading thread.
+// A history's top-sites query gives millions of (host, visits) rows, a
+// cookie store many thousands of hosts, and counting a host in a table of
+// hundreds of thousands waits for memory. A `BackgroundCounter` collects the
+// rows in chunks of a few thousand and hands each full chunk to a thread of
+// its own that adds them to the `NameCounter` in the order they were given,
+// so the sums and lists are exactly those of adding every row in place; only
+// the waiting moves off the reading thread.
 //
 // The counter belongs to the background thread from construction until
 // `finish` returns (the destructor finishes too): the caller must not touch

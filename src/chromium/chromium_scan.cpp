@@ -75,15 +75,16 @@ void read_recent_searches(sqlite3* db, BrowserScan& s) {
 void read_cookies(sqlite3* db, BrowserScan& s) {
   NameCounter hosts(1024);
   if (auto q = SqlQuery::prepare(db, kCookieHostsSql); q.ok()) {
-    NameCounter::Batch batch(hosts);
+    BackgroundCounter counting(hosts);
     while (q->step() == Step::row) {
       auto host = q->text_at(0);
       if (!host) continue;
       s.cookies_total += 1;
       std::string_view h = *host;
       h.remove_prefix(std::min(h.find_first_not_of('.'), h.size()));
-      batch.add(h, 1);
+      counting.add(h, 1);
     }
+    counting.finish();
   }
   s.cookies_unique_domains = hosts.size();
   hosts.for_each([&](std::string_view host, uint64_t count) {

@@ -42,19 +42,6 @@ void NameCounter::add_all(const std::string_view* names, const uint64_t* counts,
   }
 }
 
-void NameCounter::Batch::flush() {
-  if (count_ == 0) return;
-  std::string_view names[kRows];
-  uint64_t counts[kRows];
-  for (size_t i = 0; i < count_; ++i) {
-    names[i] = std::string_view(bytes_.data() + rows_[i].at, rows_[i].size);
-    counts[i] = rows_[i].n;
-  }
-  counter_.add_all(names, counts, count_);
-  count_ = 0;
-  bytes_.clear();
-}
-
 NameCounter::NameCounter(size_t expected) : expected_(expected) { counts_.reserve(expected); }
 
 absl::flat_hash_map<std::string_view, size_t> NameCounter::legacy_positions() const {

@@ -9,8 +9,8 @@
 // keys hold short names in place (no second memory access per look-up), on
 // memory backed by huge pages where the kernel allows (fewer TLB misses in a
 // table of megabytes), and an arena that holds each name's bytes once, in the
-// order the names were first met. `NameCounter::Batch` adds the rows of a
-// query a group at a time so that their table look-ups overlap. Its lists
+// order the names were first met. `add_all` adds names a group at a time so
+// that their table look-ups overlap. Its lists
 // (`top`) order equal counts as the earlier node-based map (libstdc++'s
 // std::unordered_map with std::hash, filled in first-met order) listed them,
 // so every answer is unchanged; that order is worked out only when equal
@@ -125,38 +125,6 @@ class NameCounter {
   // calling `add` for each, but the table memory of each group of names is
   // fetched together before any of them is counted.
   void add_all(const std::string_view* names, const uint64_t* counts, size_t k);
-
-  // Adds names to a counter several at a time, in the order given: the same
-  // sums and lists as calling `add` for each, but the table memory of all of
-  // them is fetched together, so a large table costs about one wait per group
-  // of names instead of one or two per name. Names are copied, so a view may
-  // die after `add` returns. Every name is in the counter once `flush` has
-  // run; the destructor flushes.
-  class Batch {
-   public:
-    explicit Batch(NameCounter& counter) : counter_(counter) { bytes_.reserve(kRows * 32); }
-    ~Batch() { flush(); }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-    void add(std::string_view name, uint64_t n) {
-      rows_[count_++] = Row{bytes_.size(), name.size(), n};
-      bytes_.append(name);
-      if (count_ == kRows) flush();
-    }
-    void flush();
-
-   private:
-    static constexpr size_t kRows = kGroup;
-    struct Row {
-      size_t at, size;
-      uint64_t n;
-    };
-    NameCounter& counter_;
-    std::string bytes_;
-    Row rows_[kRows];
-    size_t count_ = 0;
-  };
 
   // Calls f(name, count) for every entry, in no particular order.
   template <class F>

@@ -91,20 +91,18 @@ TEST(NameCounter, MatchesTheNodeMapCounterOnRandomInput) {
     for (size_t i = 0; i < shape.distinct; ++i) names.push_back(name_of(i, rng));
     NameCounter fast(shape.expected), batched(shape.expected);
     ReferenceCounter ref(shape.expected);
-    {
-      NameCounter::Batch batch(batched);
-      std::string scratch;  // overwritten by the next row, as a query's text is
-      for (size_t r = 0; r < shape.rows; ++r) {
-        // Skewed: low numbers come up more often, as popular hosts do.
-        size_t i = std::min(shape.distinct - 1, static_cast<size_t>(rng() % shape.distinct * (rng() % 100) / 100));
-        uint64_t n = rng() % (shape.max_count + 1);
-        fast.add(names[i], n);
-        ref.add(names[i], n);
-        scratch = names[i];
-        batch.add(scratch, n);
-        scratch.assign(scratch.size(), '#');
-      }
+    std::vector<std::string_view> rows;
+    std::vector<uint64_t> counts;
+    for (size_t r = 0; r < shape.rows; ++r) {
+      // Skewed: low numbers come up more often, as popular hosts do.
+      size_t i = std::min(shape.distinct - 1, static_cast<size_t>(rng() % shape.distinct * (rng() % 100) / 100));
+      uint64_t n = rng() % (shape.max_count + 1);
+      fast.add(names[i], n);
+      ref.add(names[i], n);
+      rows.push_back(names[i]);
+      counts.push_back(n);
     }
+    batched.add_all(rows.data(), counts.data(), rows.size());
     SCOPED_TRACE(testing::Message() << shape.distinct << " names, " << shape.rows << " adds");
     ASSERT_EQ(fast.size(), ref.size());
     ASSERT_EQ(batched.size(), ref.size());
@@ -154,16 +152,14 @@ TEST(NameCounter, KeepsNamesOfEveryLengthAndByte) {
   fast.add("b", UINT64_MAX);  // saturates instead of wrapping
   ref.add("b", UINT64_MAX);
   NameCounter batched;
-  {
-    NameCounter::Batch batch(batched);
-    n = 1;
-    for (const std::string& name : names) {
-      batch.add(name, n);
-      n *= 3;
-    }
-    batch.flush();  // a flush part-way leaves the rest to the destructor
-    batch.add("b", UINT64_MAX);
-  }
+  std::vector<std::string_view> rows(std::begin(names), std::end(names));
+  std::vector<uint64_t> counts;
+  for (n = 1; counts.size() < rows.size(); n *= 3) counts.push_back(n);
+  // Two calls: a group cut short by the end of the first call, then one name.
+  batched.add_all(rows.data(), counts.data(), rows.size());
+  const std::string_view b = "b";
+  const uint64_t most = UINT64_MAX;
+  batched.add_all(&b, &most, 1);
   EXPECT_EQ(all_sorted_by_name(batched), all_sorted_by_name(fast));
   EXPECT_EQ(batched.top(SIZE_MAX), fast.top(SIZE_MAX));
   EXPECT_EQ(fast.size(), 10u);
