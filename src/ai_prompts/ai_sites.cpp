@@ -11,6 +11,7 @@
 #endif
 
 #include "ai_history/ai_tool_traces.h"
+#include "platform/utf8.h"
 
 namespace corvane {
 
@@ -80,13 +81,11 @@ constexpr bool sites_readable_from_raw_bytes() {
 }
 static_assert(sites_readable_from_raw_bytes(), "the raw-byte count needs dotted lower-case domains that never overlap");
 
-inline char ascii_lower(uint8_t b) { return static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b); }
-
 // Raw length of the character at p[i] when its lower case is `c` alone (a
 // final "i" may also be U+0130); 0 when it is not.
 size_t spelled_at(const uint8_t* p, size_t i, size_t n, char c, bool last) {
   const uint8_t b = p[i];
-  if (b < 0x80) return ascii_lower(b) == c ? 1 : 0;
+  if (b < 0x80) return ascii_lower(b) == static_cast<uint8_t>(c) ? 1 : 0;
   if (c == 'k' && n - i >= 3 && b == 0xE2 && p[i + 1] == 0x84 && p[i + 2] == 0xAA) return 3;
   if (c == 'i' && last && n - i >= 2 && b == 0xC4 && p[i + 1] == 0xB0) return 2;
   return 0;
@@ -96,7 +95,7 @@ size_t spelled_at(const uint8_t* p, size_t i, size_t n, char c, bool last) {
 // is `c` alone; 0 when it is not.
 size_t spelled_before(const uint8_t* p, size_t j, char c) {
   const uint8_t b = p[j - 1];
-  if (b < 0x80) return ascii_lower(b) == c ? 1 : 0;
+  if (b < 0x80) return ascii_lower(b) == static_cast<uint8_t>(c) ? 1 : 0;
   if (c == 'k' && j >= 3 && p[j - 3] == 0xE2 && p[j - 2] == 0x84 && b == 0xAA) return 3;
   return 0;
 }

@@ -47,8 +47,6 @@ size_t prefix_bytes(std::string_view text, int32_t chars) {
   return static_cast<size_t>(i);
 }
 
-inline uint8_t ascii_lower(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + 32) : b; }
-
 // Whether the text opens with one of the rejected prefixes once lower-cased.
 // `text` is either ASCII (lower-cased here, byte by byte) or already
 // lower-cased (then this changes nothing: lower-casing leaves no ASCII

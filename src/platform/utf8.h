@@ -7,10 +7,14 @@
 
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace corvane {
+
+// The byte with 'A'..'Z' made lower case; every other byte as it is.
+constexpr uint8_t ascii_lower(uint8_t b) { return b >= 'A' && b <= 'Z' ? static_cast<uint8_t>(b + 32) : b; }
 
 // True when every byte is below 0x80. Reads whole 8-byte words (the last one
 // overlapping the one before it), since most stored text is ASCII and this

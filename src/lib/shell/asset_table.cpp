@@ -3,18 +3,17 @@
 #include <brotli/decode.h>
 
 #include "lib/shell/asset_hash.h"
+#include "platform/utf8.h"
 
 namespace corvane {
 
 namespace {
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool ends_with_ci(std::string_view s, std::string_view suffix) {
   if (s.size() < suffix.size()) return false;
   std::string_view tail = s.substr(s.size() - suffix.size());
   for (size_t i = 0; i < tail.size(); ++i)
-    if (ascii_lower(tail[i]) != suffix[i]) return false;
+    if (ascii_lower(static_cast<uint8_t>(tail[i])) != static_cast<uint8_t>(suffix[i])) return false;
   return true;
 }
 
