@@ -12,7 +12,11 @@ Writes one home folder per prompt source kind, and one that holds them all
   OUT_DIR/appfolders/home    Claude desktop IndexedDB and the Claude and Cursor
                              cache folders: about 112 MiB in files of 16 KiB
                              to 4 MiB
-  OUT_DIR/all/home           all of the above (0.56 GB at scale 1)
+  OUT_DIR/aicache/home       the ChatGPT, Claude and Perplexity cache folders as
+                             the apps leave them: per app 5 folders of 4 files
+                             of 64 KiB to 16 MiB, sizes mixed within a folder
+                             (about 0.25 GB)
+  OUT_DIR/all/home           all of the above (0.8 GB at scale 1)
 
 SCALE multiplies the number of files of every kind. Contents are
 deterministic and mix what these stores hold: compressed (random) blocks,
@@ -195,6 +199,15 @@ def main():
             w.write("appfolders", rel, content(rng, size, "claude.ai", rng.uniform(0.02, 0.10), w.tag(rng, app, 0.1)))
             budget -= size
             i += 1
+
+    # Few files per folder, most of them large: the reads dominate, not the walk.
+    sizes = [64 << 10, 256 << 10, 1 << 20, 4 << 20, 8 << 20, 16 << 20]
+    for app in ["com.openai.chat", "Claude", "Perplexity"]:
+        for d in range(5 * scale):
+            picked = rng.sample(sizes, 4)
+            for k, size in enumerate(picked):
+                rel = "Library/Caches/%s/WebStorage/p%d/blob%d" % (app, d, k)
+                w.write("aicache", rel, content(rng, size, "claude.ai", rng.uniform(0.02, 0.10), w.tag(rng, "app", 0.1)))
 
     print("%d files, %.3f GB, %d sensitive prompts" % (w.files, w.bytes / 1e9, w.sensitive))
 

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ai_site_for_local_storage_file(bytes) != expected) std::abort();
   LocalStorageSiteCount count;
   const size_t step = 1 + (size ? data[size - 1] : 0);
-  for (size_t at = step; at < size; at += step) count.advance(bytes.substr(0, at), false);
-  count.advance(bytes, true);
+  for (size_t at = 0; at < size; at += step) count.feed(bytes.substr(at, step), false);
+  count.feed({}, true);
   if (count.site() != expected) std::abort();
   return 0;
 }

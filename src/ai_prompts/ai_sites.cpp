@@ -188,46 +188,95 @@ const AiSite* ai_site_for_local_storage(std::string_view lowered_text) {
 
 const AiSite* ai_site_for_local_storage_file(std::string_view bytes) {
   LocalStorageSiteCount count;
-  count.advance(bytes, true);
+  count.feed(bytes, true);
   return count.site();
 }
 
+LocalStorageSiteCount::LocalStorageSiteCount(uint64_t fed_from, uint64_t count_from, uint64_t count_to)
+    : fed_(fed_from), next_(count_from), count_to_(count_to) {}
+
 const AiSite* LocalStorageSiteCount::site() const { return most_named(counts_); }
 
-void LocalStorageSiteCount::advance(std::string_view so_far, bool complete) {
-  const auto* p = reinterpret_cast<const uint8_t*>(so_far.data());
-  const size_t n = so_far.size();
-  // Before the file is complete, dots within reach of its last bytes read
-  // wait: what follows them may still arrive.
-  const size_t limit = complete ? n : n > kDotReach ? n - kDotReach : 0;
-  if (limit <= next_) return;
+const AiSite* LocalStorageSiteCount::site_of_parts(const LocalStorageSiteCount& front,
+                                                   const LocalStorageSiteCount& back) {
+  SiteCounts sum{};
+  for (size_t i = 0; i < sum.size(); ++i) sum[i] = front.counts_[i] + back.counts_[i];
+  return most_named(sum);
+}
+
+bool LocalStorageSiteCount::needs_more() const { return !ended_ && next_ < count_to_; }
+
+namespace {
+
+// Counts the domains spelled around the dots at p[lo..hi). `p` holds `n`
+// bytes; it starts at the file's start or at least `kDotReach` bytes before
+// `lo`, and it ends at the file's end or at least `kDotReach` bytes after `hi`.
+void count_dots(const uint8_t* p, size_t n, size_t lo, size_t hi, std::array<size_t, AI_SITES.size()>& counts) {
   // Most dots have a neighbour that no domain has beside its first dot; those
   // are passed over after two table look-ups.
   const auto count_at = [&](size_t dot) {
     if (dot == 0 || dot + 1 == n) return;  // every domain has letters on both sides of its first dot
     if (!kDotNeighbours.after[p[dot + 1]] || !kDotNeighbours.before[p[dot - 1]]) return;
     for (size_t i = 0; i < AI_SITES.size(); ++i) {
-      if (spelled_around(p, n, dot, AI_SITES[i].domain)) ++counts_[i];
+      if (spelled_around(p, n, dot, AI_SITES[i].domain)) ++counts[i];
     }
   };
-  size_t i = next_;
+  size_t i = lo;
 #if defined(__SSE2__)
   const __m128i dots = _mm_set1_epi8('.');
   const auto dots_in = [&](size_t at) {
     return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), dots);
   };
   const auto mask = [](__m128i v) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))); };
-  for (; i + 64 <= limit; i += 64) {
+  for (; i + 64 <= hi; i += 64) {
     const __m128i a = dots_in(i), b = dots_in(i + 16), c = dots_in(i + 32), d = dots_in(i + 48);
     if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
     uint64_t m = mask(a) | mask(b) << 16 | mask(c) << 32 | mask(d) << 48;
     for (; m != 0; m &= m - 1) count_at(i + static_cast<size_t>(__builtin_ctzll(m)));
   }
 #endif
-  for (; i < limit; ++i) {
+  for (; i < hi; ++i) {
     if (p[i] == '.') count_at(i);
   }
-  next_ = limit;
+}
+
+}  // namespace
+
+void LocalStorageSiteCount::feed(std::string_view piece, bool last) {
+  constexpr size_t kReach = kDotReach;
+  static_assert(kReach <= kSiteLookBack);
+  if (ended_) return;
+  ended_ = last;
+  const uint64_t start = fed_, end = fed_ + piece.size();
+  // Before the file's end, dots within reach of the last byte fed wait: what
+  // follows them may still arrive.
+  const uint64_t limit = std::min(count_to_, last ? end : end > kReach ? end - kReach : 0);
+  if (limit > next_) {
+    // Dots near the piece's start are looked at in a short seam made of the
+    // kept tail and the piece's first bytes; the others in the piece itself.
+    // Dots before `start + kReach` cannot lie before `start - kReach`, and the
+    // tail keeps twice that.
+    const uint64_t seam_hi = std::min<uint64_t>(limit, start + kReach);
+    if (next_ < seam_hi) {
+      std::string seam = tail_;
+      seam.append(piece.substr(0, std::min(piece.size(), 2 * kReach)));
+      const uint64_t seam_start = start - tail_.size();
+      count_dots(reinterpret_cast<const uint8_t*>(seam.data()), seam.size(), next_ - seam_start,
+                 seam_hi - seam_start, counts_);
+    }
+    const uint64_t lo = std::max(next_, start + kReach);
+    if (lo < limit) {
+      count_dots(reinterpret_cast<const uint8_t*>(piece.data()), piece.size(), lo - start, limit - start, counts_);
+    }
+    next_ = limit;
+  }
+  fed_ = end;
+  if (piece.size() >= 2 * kReach) {
+    tail_.assign(piece.substr(piece.size() - 2 * kReach));
+  } else {
+    tail_.append(piece);
+    if (tail_.size() > 2 * kReach) tail_.erase(0, tail_.size() - 2 * kReach);
+  }
 }
 
 bool is_simple_cache_head(std::string_view head) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace corvane {
@@ -71,18 +72,34 @@ const AiSite* ai_site_for_local_storage(std::string_view lowered_text);
 // read straight from the file's raw bytes, without building that text.
 const AiSite* ai_site_for_local_storage_file(std::string_view bytes);
 
-// `ai_site_for_local_storage_file` fed while the file is being read:
-// `advance` takes the contents so far (the same bytes as at the previous
-// call, and more), `complete` says the file ends there; `site` gives the
-// answer once the file is complete.
+// `ai_site_for_local_storage_file` fed while the file is being read, one
+// piece after another: `feed` takes the next piece (the bytes right after
+// those fed before; a domain may be cut across pieces) and `last` says the
+// file ends with it; `site` gives the answer once the last piece is fed.
+// A file read in two parts at once gets one count per part: each counts the
+// domains whose first dot lies in its part, the front reading on a little
+// past its end (`needs_more`), the back starting a little before its start
+// (at least `kSiteLookBack` bytes); `site_of_parts` joins them.
+inline constexpr size_t kSiteLookBack = 64;
+
 class LocalStorageSiteCount {
  public:
-  void advance(std::string_view so_far, bool complete);
+  LocalStorageSiteCount() = default;
+  // Fed from byte `fed_from` of the file on; counts dots from `count_from` up to, not including, `count_to`.
+  LocalStorageSiteCount(uint64_t fed_from, uint64_t count_from, uint64_t count_to);
+  void feed(std::string_view piece, bool last);
+  // Whether bytes still to come can change the count.
+  bool needs_more() const;
   const AiSite* site() const;
+  static const AiSite* site_of_parts(const LocalStorageSiteCount& front, const LocalStorageSiteCount& back);
 
  private:
   std::array<size_t, AI_SITES.size()> counts_{};
-  size_t next_ = 0;  // the first byte not yet looked at for a dot
+  uint64_t fed_ = 0;     // bytes fed so far, counted from the file's start
+  uint64_t next_ = 0;    // the first byte not yet looked at for a dot
+  uint64_t count_to_ = UINT64_MAX;
+  bool ended_ = false;
+  std::string tail_;     // the last bytes fed, enough to look back from a dot near a piece's start
 };
 
 // The initial magic number of an entry file of Chromium's simple HTTP cache.

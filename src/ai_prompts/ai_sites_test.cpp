@@ -189,11 +189,14 @@ TEST(AiSitesTest, LocalStorageSiteCountFedInPiecesMatchesTheWholeFile) {
     std::string text;
     for (int k = static_cast<int>(rng() % 120); k > 0; --k) text += pieces[rng() % pieces.size()];
     LocalStorageSiteCount count;
+    // The file's end comes with its last piece, or as an empty piece after it.
+    const bool end_with_last_piece = rng() % 2;
     for (size_t at = 0; at < text.size();) {
-      at = std::min(text.size(), at + 1 + rng() % (rng() % 2 ? 16 : 300));
-      count.advance(std::string_view(text).substr(0, at), false);
+      const size_t next = std::min(text.size(), at + 1 + rng() % (rng() % 2 ? 16 : 300));
+      count.feed(std::string_view(text).substr(at, next - at), end_with_last_piece && next == text.size());
+      at = next;
     }
-    count.advance(text, true);
+    if (!end_with_last_piece || text.empty()) count.feed({}, true);
     ASSERT_EQ(label_of(count.site()), label_of(local_storage_site_by_lowered_text(text)))
         << ::testing::PrintToString(text);
   }

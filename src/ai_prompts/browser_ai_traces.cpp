@@ -102,9 +102,75 @@ std::optional<std::string> read_head(const std::string& path) {
   return head;
 }
 
+// A Local Storage file's site count and extraction, in two halves when the
+// reader splits it. The site is known only once the whole file has been
+// counted, so the extraction runs alongside the count and is kept only for a
+// site. Once the extraction is over, the rest is read only when findings
+// wait for their site.
+class LocalStorageScan final : public PromptFileReader::Halves {
+ public:
+  LocalStorageScan(PromptScanResult& result, const ScanDeadline& deadline)
+      : result_(result), deadline_(deadline), front_(result, deadline) {}
+
+  void split_at(uint64_t split) override {
+    front_sites_ = LocalStorageSiteCount(0, 0, split);
+    back_sites_.emplace(split - PromptFileReader::kBackOverlap, split, UINT64_MAX);
+    back_.emplace(result_, deadline_, outcome_, PromptFileReader::kBackOverlap - 1);
+  }
+  bool front(std::string_view piece, bool past_split) override {
+    front_sites_.feed(piece, piece.empty());
+    if (past_split) {
+      extracting_ = extracting_ && front_.end_cut_run(piece);
+      return true;  // `front_reads_past_split` decides
+    }
+    extracting_ = extracting_ && front_.feed(piece, piece.empty());
+    return !piece.empty() && (extracting_ || front_.holds_findings());
+  }
+  bool front_reads_past_split() override {
+    return (extracting_ && front_.carrying()) || (front_sites_.needs_more() && front_.holds_findings()) ||
+           (front_sites_.needs_more() && !front_.finished());
+  }
+  void front_over() override {
+    // The back's sites matter as long as findings may need them.
+    back_sites_needed_.store(!front_.finished() || front_.holds_findings(), std::memory_order_relaxed);
+    front_.tell_back(outcome_);
+  }
+  bool back(std::string_view piece) override {
+    const bool over = outcome_.state.load(std::memory_order_acquire) != PromptExtraction::FrontOutcome::running;
+    if (over && !back_sites_needed_.load(std::memory_order_relaxed)) return false;
+    back_sites_->feed(piece, piece.empty());
+    back_extracting_ = back_extracting_ && back_->feed(piece, piece.empty());
+    return !piece.empty();
+  }
+
+  // Once the file is read: the site, or none (also when nothing was found,
+  // which may have left the count unfinished).
+  const AiSite* site() {
+    if (back_ && outcome_.state.load(std::memory_order_relaxed) == PromptExtraction::FrontOutcome::go_on) {
+      front_.take_back(*back_);
+    }
+    if (!front_.holds_findings()) return nullptr;
+    return back_sites_ ? LocalStorageSiteCount::site_of_parts(front_sites_, *back_sites_) : front_sites_.site();
+  }
+  void commit(const PromptSource& from) { front_.commit(from); }
+
+ private:
+  PromptScanResult& result_;
+  const ScanDeadline& deadline_;
+  LocalStorageSiteCount front_sites_;
+  PromptExtraction front_;
+  bool extracting_ = true;
+  PromptExtraction::FrontOutcome outcome_;
+  std::atomic<bool> back_sites_needed_{true};
+  std::optional<LocalStorageSiteCount> back_sites_;
+  std::optional<PromptExtraction> back_;
+  bool back_extracting_ = true;
+};
+
 class TraceScan {
  public:
-  TraceScan(PromptScanResult& result, const ScanDeadline& deadline) : result_(result), deadline_(deadline) {}
+  TraceScan(PromptScanResult& result, const ScanDeadline& deadline, PromptFileReader& reader)
+      : result_(result), deadline_(deadline), reader_(reader) {}
 
   bool should_stop() const { return prompt_scan_should_stop(deadline_, result_); }
 
@@ -201,21 +267,12 @@ class TraceScan {
       if (should_stop()) return;
       if (!has_leveldb_extension(file) || !within_prompt_file_limit(file)) continue;
       result_.total_files_scanned += 1;
-      // The site is known only once the whole file has been counted, so the
-      // extraction runs alongside the read and is kept only for a site.
-      LocalStorageSiteCount sites;
-      PromptExtraction extraction(result_, deadline_);
-      std::optional<std::string_view> bytes = reader_.read(file, [&](std::string_view so_far) {
-        sites.advance(so_far, false);
-        extraction.advance(so_far, false);
-      });
-      if (!bytes) continue;
-      sites.advance(*bytes, true);
-      const AiSite* site = sites.site();
+      LocalStorageScan scan(result_, deadline_);
+      if (!reader_.read(file, scan)) continue;
+      const AiSite* site = scan.site();
       if (!site) continue;
-      extraction.advance(*bytes, true);
       const std::string label = site_label(*site, browser);
-      extraction.commit(PromptSource{label, site->emoji, "browser_ai_localstorage"});
+      scan.commit(PromptSource{label, site->emoji, "browser_ai_localstorage"});
     }
   }
 
@@ -266,13 +323,18 @@ class TraceScan {
   PromptScanResult& result_;
   const ScanDeadline& deadline_;
   std::optional<SnapshotDir> snapshots_;
-  PromptFileReader reader_;
+  PromptFileReader& reader_;
 };
 
 }  // namespace
 
 void scan_browser_ai_traces(PromptScanResult& result, const ScanDeadline& deadline) {
-  TraceScan(result, deadline).run();
+  PromptFileReader reader;
+  scan_browser_ai_traces(result, deadline, reader);
+}
+
+void scan_browser_ai_traces(PromptScanResult& result, const ScanDeadline& deadline, PromptFileReader& reader) {
+  TraceScan(result, deadline, reader).run();
 }
 
 }  // namespace corvane

@@ -5,9 +5,13 @@
 
 #include <climits>
 
+#include "ai_prompts/ai_sites.h"
+#include "ai_prompts/extract_prompts_reference.h"
 #include "ai_prompts/prompt_files.h"
 #include "ai_prompts/prompt_test_fixtures.h"
 #include "platform/fs.h"
+#include "platform/utf8.h"
+#include "sensitivity/unicode_text.h"
 #include "testing/invoke_runner.h"
 #include "testing/temp_tree.h"
 
@@ -132,6 +136,65 @@ TEST_F(BrowserAiTracesTest, LocalStorageFilesGoToTheMostNamedSite) {
   EXPECT_EQ(by_prompt.size(), 2u);
   EXPECT_EQ(by_prompt[kDivorcePrompt], "Claude (web) via Chrome | browser_ai_localstorage");  // 2 to 1
   EXPECT_EQ(by_prompt[kZoloftPrompt], "Poe (web) via Chrome | browser_ai_localstorage");      // tie: later row
+}
+
+// A large Local Storage file is read in two halves at once; its site is
+// still chosen over the whole file, domains cut by the split included, and
+// its findings are those of the whole file.
+TEST_F(BrowserAiTracesTest, LargeLocalStorageFilesReadInHalvesKeepTheWholeFilesSite) {
+  const std::string ls = std::string(kChrome) + "/Local Storage/leveldb/";
+  const size_t size = (2u << 20) + 1000;
+  const size_t split = 1u << 20;  // half the size, down to a whole number of the reader's pieces
+  const auto file = [&](const std::vector<std::pair<size_t, std::string>>& texts) {
+    std::string s = binary_bytes(size, 9);
+    for (const auto& [at, text] : texts) s.replace(at, text.size(), text);
+    return s;
+  };
+  const std::string prompts_front = std::string("\x01") + kDivorcePrompt + '\0';
+  const std::string prompts_back = std::string("\x01") + kZoloftPrompt + '\0';
+  const std::vector<std::string> files = {
+      // The only domain is cut by the split, its dot on either side of it.
+      file({{1000, prompts_front}, {split - 4, "claude.ai"}, {split + 5000, prompts_back}}),
+      file({{1000, prompts_front}, {split - 7, "claude.ai"}, {split + 5000, prompts_back}}),
+      file({{1000, prompts_front}, {split - 7, "chatgpt.com"}, {split + 5000, prompts_back}}),
+      // Two names of one site in the front, three of another in the back.
+      file({{10, "poe.com."}, {20, "POE.COM"}, {1000, prompts_front}, {split + 10, "claude.ai"},
+            {split + 300, "claude.ai"}, {size - 20, "Claude.AI"}, {split + 5000, prompts_back}}),
+      // No domain at all: counted, nothing taken.
+      file({{1000, prompts_front}, {split + 5000, prompts_back}}),
+  };
+  for (const std::string& bytes : files) {
+    t_.write(ls + "000005.ldb", bytes);
+    const AiSite* site = ai_site_for_local_storage(lower_case_full(lossy_text(bytes)));
+    PromptScanResult whole;
+    reference_extract_prompts(bytes, PromptSource{}, whole, kFarDeadline);
+    const PromptScanResult r = scan();
+    EXPECT_EQ(r.total_files_scanned, 1u);
+    ASSERT_EQ(r.flagged.size(), site ? whole.flagged.size() : 0u);
+    for (size_t i = 0; i < r.flagged.size(); ++i) {
+      EXPECT_EQ(r.flagged[i].prompt, whole.flagged[i].prompt);
+      EXPECT_EQ(r.flagged[i].source_label, std::string(site->label) + " via Chrome");
+    }
+  }
+}
+
+// When the scan stops early in a large Local Storage file, what the front
+// found before the stop still gets the site that the whole file names,
+// here only in the back half.
+TEST_F(BrowserAiTracesTest, FindingsBeforeAStopInLocalStorageGetTheWholeFilesSite) {
+  const std::string ls = std::string(kChrome) + "/Local Storage/leveldb/";
+  std::string bytes = std::string("\x01") + kDivorcePrompt + '\0';
+  for (int i = 0; i < 300; ++i) bytes += "x1 " + std::string(57, 'y') + '\0';  // the stop test at the 256th
+  bytes += std::string(kZoloftPrompt) + '\0';
+  bytes += binary_bytes((2u << 20) - bytes.size(), 3);
+  bytes.replace((1u << 20) + 100, 9, "poe.com\x01");
+  bytes.replace(bytes.size() - 50, 10, "poe.com   ");
+  t_.write(ls + "000005.ldb", bytes);
+  ClockPassingAt clock(2);  // the test before the browser and the one before the file pass; the next holds
+  const PromptScanResult r = scan(ScanDeadline::after(1, &clock));
+  ASSERT_EQ(r.flagged.size(), 1u);
+  EXPECT_EQ(r.flagged[0].prompt, kDivorcePrompt);
+  EXPECT_EQ(r.flagged[0].source_label, "Poe (web) via Chrome");
 }
 
 TEST_F(BrowserAiTracesTest, HttpCacheEntriesNeedTheMagicAndASiteInTheHead) {

@@ -1,5 +1,6 @@
 #include "ai_prompts/extract_prompts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -53,10 +54,8 @@ inline unsigned space_mask(const uint8_t* p) {
 #endif
 
 // Start of the first fully printable even tile of the tiling that begins at
-// `i`, or `n` when no such tile lies wholly before `n`; then `resume` is the
-// first even tile that was not tested, where the search goes on once more
-// bytes have arrived.
-size_t next_printable_tile(const uint8_t* p, size_t i, size_t n, size_t& resume) {
+// `i`, or `n` when no such tile lies wholly before `n`.
+size_t next_printable_tile(const uint8_t* p, size_t i, size_t n) {
   for (; i + 7 * kTile <= n; i += 8 * kTile) {
     const unsigned a = printable_mask(p + i), b = printable_mask(p + i + 2 * kTile);
     const unsigned c = printable_mask(p + i + 4 * kTile), d = printable_mask(p + i + 6 * kTile);
@@ -69,7 +68,6 @@ size_t next_printable_tile(const uint8_t* p, size_t i, size_t n, size_t& resume)
   for (; i + kTile <= n; i += 2 * kTile) {
     if (printable_mask(p + i) == 0xFFFFu) return i;
   }
-  resume = i;
   return n;
 }
 
@@ -117,50 +115,157 @@ void add_prompt_hit(PromptScanResult& result, const PromptSource& from, std::str
 PromptExtraction::PromptExtraction(PromptScanResult& result, const ScanDeadline& deadline)
     : result_(result), deadline_(deadline) {}
 
-void PromptExtraction::advance(std::string_view so_far, bool complete) {
-  const auto* p = reinterpret_cast<const uint8_t*>(so_far.data());
-  const size_t n = so_far.size();
-  // Runs are positions in the buffer; nothing is copied until one is a
-  // candidate. A run, or a tile search, that reaches the bytes read so far
-  // waits there for more; at the buffer's true end it is dropped.
-  while (!finished_) {
-    if (!in_run_) {
-      const size_t tile = next_printable_tile(p, search_, n, search_);
-      if (tile == n) {  // no run of 60+ bytes before `n`
-        finished_ = complete;
-        return;
+PromptExtraction::PromptExtraction(PromptScanResult& result, const ScanDeadline& deadline, const FrontOutcome& front,
+                                   size_t skip)
+    : result_(result), deadline_(deadline), front_(&front), skip_(skip), skipping_(true) {}
+
+bool PromptExtraction::stop_test_holds(size_t held) const {
+  // A back extraction never touches the result: the front counted it for it.
+  return prompt_scan_should_stop(deadline_, (front_ ? findings_base_ : result_.flagged.size()) + held);
+}
+
+bool PromptExtraction::settle() {
+  settled_ = true;
+  bool go_on = front_->state.load(std::memory_order_acquire) == FrontOutcome::go_on;
+  if (!go_on) {
+    held_.clear();  // the front ended the scan of the file
+  } else {
+    first_index_ = front_->candidates;
+    findings_base_ = front_->findings;
+    for (size_t j = 1; j <= marks_.size(); ++j) {
+      const uint64_t index = uint64_t{first_index_} + j;
+      const uint32_t held = marks_[j - 1];
+      if (index > kMaxCandidatesPerBuffer || (index % kCandidatesPerStopTest == 0 && stop_test_holds(held))) {
+        held_.erase(held_.begin() + held, held_.end());
+        go_on = false;
+        break;
       }
-      run_start_ = tile;
-      while (run_start_ > done_ && is_printable(p[run_start_ - 1])) --run_start_;
-      space_ = std::memchr(p + run_start_, ' ', tile + kTile - run_start_) != nullptr;
-      run_end_ = tile + kTile;
-      in_run_ = true;
     }
-    run_end_ = skip_printable(p, run_end_, n, space_);
-    if (run_end_ == n) {  // a run that reaches the end of the buffer is never examined
-      finished_ = complete;
-      return;
-    }
-    in_run_ = false;
-    done_ = search_ = run_end_ + 1;
-    const size_t len = run_end_ - run_start_;
-    if (len < kMinCandidateBytes || !space_) continue;
-
-    if (++candidates_ > kMaxCandidatesPerBuffer ||
-        (candidates_ % kCandidatesPerStopTest == 0 &&
-         prompt_scan_should_stop(deadline_, result_.flagged.size() + held_.size()))) {
-      finished_ = true;
-      return;
-    }
-
-    const std::string_view run = so_far.substr(run_start_, len);
-    if (!looks_like_prompt(run)) continue;
-    lowered_.clear();
-    append_lower_case_full(lowered_, run);
-    const SensitivityCategory* category = match_category(lowered_);
-    if (!category) continue;
-    held_.push_back({truncate_prompt(run), category});
   }
+  marks_.clear();
+  marks_.shrink_to_fit();
+  if (!go_on) finished_ = true;
+  return go_on;
+}
+
+bool PromptExtraction::examine(std::string_view run, bool space) {
+  if (run.size() < kMinCandidateBytes || !space) return true;
+  ++candidates_;
+  if (front_ && !settled_) {
+    if (front_->state.load(std::memory_order_acquire) == FrontOutcome::running) {
+      // Its index in the file is not known yet: beyond the limit in any case.
+      if (candidates_ > kMaxCandidatesPerBuffer) return false;
+      marks_.push_back(static_cast<uint32_t>(held_.size()));
+      return classify(run), true;
+    }
+    if (!settle()) return false;
+  }
+  const uint64_t index = uint64_t{first_index_} + candidates_;
+  if (index > kMaxCandidatesPerBuffer || (index % kCandidatesPerStopTest == 0 && stop_test_holds(held_.size()))) {
+    return false;
+  }
+  classify(run);
+  return true;
+}
+
+void PromptExtraction::classify(std::string_view run) {
+  if (!looks_like_prompt(run)) return;
+  lowered_.clear();
+  append_lower_case_full(lowered_, run);
+  if (const SensitivityCategory* category = match_category(lowered_)) held_.push_back({truncate_prompt(run), category});
+}
+
+void PromptExtraction::carry(std::string_view bytes, bool space) {
+  carry_.assign(bytes);
+  carry_space_ = space;
+  carrying_ = true;
+}
+
+bool PromptExtraction::feed(std::string_view piece, bool last) {
+  if (finished_) return false;
+  if (front_) {
+    if (!settled_ && front_->state.load(std::memory_order_acquire) != FrontOutcome::running && !settle()) return false;
+    const size_t skip = std::min(skip_, piece.size());
+    piece.remove_prefix(skip);
+    skip_ -= skip;
+    if (skipping_ && skip_ == 0) {
+      bool space = false;
+      const size_t end = skip_printable(reinterpret_cast<const uint8_t*>(piece.data()), 0, piece.size(), space);
+      if (end == piece.size()) {
+        if (last) finished_ = true;
+        return !finished_;
+      }
+      skipping_ = false;
+      piece.remove_prefix(end + 1);
+    }
+    if (skip_ > 0 || skipping_) {
+      if (last) finished_ = true;
+      return !finished_;
+    }
+  }
+  const auto* p = reinterpret_cast<const uint8_t*>(piece.data());
+  const size_t n = piece.size();
+  // `done` is where the previous run ended (past its terminating byte).
+  size_t done = 0;
+  if (carrying_) {
+    const size_t end = skip_printable(p, 0, n, carry_space_);
+    carry_.append(piece.data(), end);
+    if (end == n) {
+      if (last) finished_ = true;  // a run that reaches the end of the buffer is never examined
+      return !finished_;
+    }
+    carrying_ = false;
+    if (!examine(carry_, carry_space_)) return !(finished_ = true);
+    done = end + 1;
+  }
+  // Runs are positions in the piece; nothing is copied until one is a
+  // candidate or the piece's end cuts it.
+  while (true) {
+    const size_t tile = next_printable_tile(p, done, n);
+    if (tile == n) {
+      // No run of 60+ bytes ends in this piece after `done`; a shorter one
+      // may reach its end and go on in the next.
+      size_t start = n;
+      while (start > done && is_printable(p[start - 1])) --start;
+      if (start < n) carry(piece.substr(start), std::memchr(p + start, ' ', n - start) != nullptr);
+      break;
+    }
+    size_t start = tile;
+    while (start > done && is_printable(p[start - 1])) --start;
+    bool space = std::memchr(p + start, ' ', tile + kTile - start) != nullptr;
+    const size_t end = skip_printable(p, tile + kTile, n, space);
+    if (end == n) {
+      carry(piece.substr(start), space);
+      break;
+    }
+    done = end + 1;
+    if (!examine(piece.substr(start, end - start), space)) return !(finished_ = true);
+  }
+  if (last) finished_ = true;
+  return !finished_;
+}
+
+void PromptExtraction::tell_back(FrontOutcome& outcome) const {
+  if (!finished_) {
+    outcome.candidates = candidates_;
+    outcome.findings = result_.flagged.size() + held_.size();
+  }
+  outcome.state.store(finished_ ? FrontOutcome::not_needed : FrontOutcome::go_on, std::memory_order_release);
+}
+
+bool PromptExtraction::end_cut_run(std::string_view piece) {
+  if (!carrying()) return false;
+  if (piece.empty()) return feed(piece, true);
+  bool space = false;
+  const size_t end = skip_printable(reinterpret_cast<const uint8_t*>(piece.data()), 0, piece.size(), space);
+  feed(piece.substr(0, std::min(end + 1, piece.size())), false);
+  return carrying();
+}
+
+void PromptExtraction::take_back(PromptExtraction& back) {
+  if (!back.settled_) back.settle();
+  for (Held& h : back.held_) held_.push_back(std::move(h));
+  back.held_.clear();
 }
 
 void PromptExtraction::commit(const PromptSource& from) {
@@ -174,7 +279,7 @@ void PromptExtraction::commit(const PromptSource& from) {
 void extract_prompts(std::string_view bytes, const PromptSource& from, PromptScanResult& result,
                      const ScanDeadline& deadline) {
   PromptExtraction extraction(result, deadline);
-  extraction.advance(bytes, true);
+  extraction.feed(bytes, true);
   extraction.commit(from);
 }
 

@@ -1,13 +1,20 @@
 // The extractor written the plain way, one byte at a time with a run
 // buffer and the plain form of the filter, for tests and fuzzing to compare
-// the fast `extract_prompts` against. Header-only; not used by the program.
+// the fast `extract_prompts` against; and a scan of a buffer in two halves
+// as the file reader does it, in one thread with a chosen interleaving.
+// Header-only; not used by the program.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ai_prompts/extract_prompts.h"
+#include "ai_prompts/prompt_file_reader.h"
 #include "ai_prompts/prompt_filter.h"
 #include "ai_prompts/prompt_filter_reference.h"
 #include "sensitivity/categories.h"
@@ -37,6 +44,49 @@ inline void reference_extract_prompts(std::string_view bytes, const PromptSource
     }
     run.clear();
   }
+}
+
+// Scans `bytes` as the file reader scans a file that it splits at `split`
+// (at least `PromptFileReader::kBackOverlap`), in pieces of `piece` bytes,
+// and adds the findings to `result`: the front up to the split and then on
+// to the end of the run that the split cuts; the back from a little before
+// the split to the end. The front's end reaches the back after `back_first`
+// of the back's pieces: before the back starts, while it runs, or after it
+// is done. Once the front's scan has ended early, the back must read no
+// further piece: the scan aborts when it does.
+inline void scan_as_two_halves(std::string_view bytes, size_t split, size_t piece, size_t back_first,
+                               const PromptSource& from, PromptScanResult& result, const ScanDeadline& deadline) {
+  PromptExtraction front(result, deadline);
+  PromptExtraction::FrontOutcome outcome;
+  PromptExtraction back(result, deadline, outcome, PromptFileReader::kBackOverlap - 1);
+  std::vector<std::string_view> back_pieces;
+  for (size_t at = split - PromptFileReader::kBackOverlap; at < bytes.size(); at += piece) {
+    back_pieces.push_back(bytes.substr(at, piece));
+  }
+  back_pieces.push_back({});  // the end of the file
+  size_t fed = 0;
+  bool back_going = true;
+  const auto feed_back = [&](size_t upto) {
+    for (; back_going && fed < std::min(upto, back_pieces.size()); ++fed) {
+      back_going = back.feed(back_pieces[fed], back_pieces[fed].empty());
+    }
+  };
+  feed_back(back_first);
+  bool going = true;
+  for (size_t at = 0; going && at < split; at += piece) {
+    going = front.feed(bytes.substr(at, std::min(piece, split - at)), false);
+  }
+  for (size_t at = split; going && front.carrying(); at += piece) {
+    going = front.end_cut_run(at < bytes.size() ? bytes.substr(at, piece) : std::string_view());
+  }
+  front.tell_back(outcome);
+  if (outcome.state.load() == PromptExtraction::FrontOutcome::not_needed && back_going && fed < back_pieces.size() &&
+      back.feed(back_pieces[fed], back_pieces[fed].empty())) {
+    std::abort();
+  }
+  feed_back(SIZE_MAX);
+  if (outcome.state.load() == PromptExtraction::FrontOutcome::go_on) front.take_back(back);
+  front.commit(from);
 }
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ai_prompts/extract_prompts_reference.h"
+#include "ai_prompts/prompt_file_reader.h"
 #include "ai_prompts/prompt_test_fixtures.h"
 
 namespace corvane {
@@ -212,11 +213,14 @@ TEST(ExtractPromptsTest, FedInPiecesAddsWhatTheWholeBufferGives) {
       PromptScanResult whole, pieces;
       reference_extract_prompts(bytes, kFrom, whole, deadline);
       PromptExtraction extraction(pieces, deadline);
+      // The buffer's end comes with its last piece, or as an empty piece after it.
+      const bool end_with_last_piece = rng() % 2;
       for (size_t at = 0; at < bytes.size();) {
-        at = std::min(bytes.size(), at + 1 + rng() % (rng() % 2 ? 8 : 200));
-        extraction.advance(std::string_view(bytes).substr(0, at), false);
+        const size_t next = std::min(bytes.size(), at + 1 + rng() % (rng() % 2 ? 8 : 200));
+        extraction.feed(std::string_view(bytes).substr(at, next - at), end_with_last_piece && next == bytes.size());
+        at = next;
       }
-      extraction.advance(bytes, true);
+      if (!end_with_last_piece || bytes.empty()) extraction.feed({}, true);
       EXPECT_TRUE(pieces.flagged.empty());  // held back until committed
       extraction.commit(kFrom);
       ASSERT_EQ(pieces.flagged, whole.flagged) << ::testing::PrintToString(bytes);
@@ -229,7 +233,7 @@ TEST(ExtractPromptsTest, AnExtractionNeverCommittedAddsNothing) {
   PromptScanResult r;
   {
     PromptExtraction extraction(r, kFarDeadline);
-    extraction.advance(std::string(kDivorcePrompt) + '\0', true);
+    extraction.feed(std::string(kDivorcePrompt) + '\0', true);
   }
   EXPECT_TRUE(r.flagged.empty());
   EXPECT_EQ(r.total_prompts_scanned, 0u);
@@ -245,11 +249,89 @@ TEST(ExtractPromptsTest, HeldFindingsCountTowardsTheCap) {
   PromptScanResult plain = r;
   extract_prompts(bytes, kFrom, plain, kFarDeadline);
   PromptExtraction extraction(r, kFarDeadline);
-  extraction.advance(bytes, true);
+  extraction.feed(bytes, true);
   extraction.commit(kFrom);
   EXPECT_EQ(r.flagged, plain.flagged);
   // At the 256th candidate 260 findings were added and 245 held: the scan stops there.
   EXPECT_EQ(r.flagged.size(), 260u + 245u);
+}
+
+PromptScanResult split_scan(const std::string& bytes, size_t split, size_t piece, size_t back_first,
+                            const ScanDeadline& deadline, size_t start = 0) {
+  PromptScanResult r;
+  r.flagged.resize(start);
+  scan_as_two_halves(bytes, split, piece, back_first, kFrom, r, deadline);
+  r.flagged.erase(r.flagged.begin(), r.flagged.begin() + static_cast<ptrdiff_t>(start));
+  return r;
+}
+
+// Scanned in two halves, a file gives the findings, in the same order, that
+// it gives scanned whole: wherever the split falls (inside a prompt, on the
+// byte that ends one, among the candidates around a stop test or the
+// candidate limit), whenever the front's end reaches the back, and with the
+// stop rule holding at any of its tests, which read the clock as often.
+TEST(ExtractPromptsTest, ScannedInTwoHalvesAddsWhatTheWholeBufferGives) {
+  // Candidate i (from 1) is a prompt now and then, and around the stop tests
+  // at candidates 256 and 512 every one is, so that a test one candidate off
+  // keeps or loses a finding.
+  std::string mixed;
+  for (int i = 1; i <= 600; ++i) {
+    const bool prompt = i % 7 == 0 || (i >= 250 && i <= 260) || (i >= 508 && i <= 516);
+    mixed += prompt ? std::string(kDivorcePrompt) + " " + std::to_string(i) : kFiller60;
+    mixed.push_back(i % 3 ? '\0' : '\x90');
+    if (i % 5 == 0) mixed += binary_bytes(40, static_cast<uint8_t>(i));
+  }
+  // Prompts as candidates 3999 to 4001: the last one is past the limit.
+  const std::string over_limit = candidates_then(kFiller60, 3998, kZoloftPrompt) + kCasinoPrompt + '\0' + kCreditPrompt + '\0';
+  // One run longer than many pieces, ending in a prompt's words.
+  const std::string long_run = "\x01" + std::string(5000, 'w') + " " + kJobPrompt + '\0' + kCreditPrompt + '\0';
+  const std::string buffers[] = {mixed, over_limit, long_run};
+  for (const std::string& bytes : buffers) {
+    std::vector<size_t> splits;
+    for (size_t at = PromptFileReader::kBackOverlap; at < bytes.size(); at += bytes.size() / 23 + 1) splits.push_back(at);
+    for (const size_t prompt_at : {bytes.find(kDivorcePrompt), bytes.find(kCasinoPrompt), bytes.find(kJobPrompt)}) {
+      if (prompt_at == std::string::npos) continue;
+      for (size_t d : {0, 1, 2, 30, 80, 81, 82}) {
+        if (prompt_at + d > PromptFileReader::kBackOverlap && prompt_at + d < bytes.size()) splits.push_back(prompt_at + d);
+      }
+    }
+    for (int readings : {0, 1, 2, 5, 1000}) {
+      ClockPassingAt whole_clock(readings);
+      PromptScanResult whole;
+      reference_extract_prompts(bytes, kFrom, whole, ScanDeadline::after(1, &whole_clock));
+      for (size_t split : splits) {
+        for (size_t piece : {size_t{61}, size_t{4096}}) {
+          for (size_t back_first : {size_t{0}, size_t{2}, SIZE_MAX}) {
+            ClockPassingAt split_clock(readings);
+            const PromptScanResult halves = split_scan(bytes, split, piece, back_first, ScanDeadline::after(1, &split_clock));
+            ASSERT_EQ(halves.flagged, whole.flagged) << "split " << split << " piece " << piece << " back first "
+                                                     << back_first << " readings " << readings;
+            ASSERT_EQ(halves.total_prompts_scanned, whole.total_prompts_scanned);
+            ASSERT_EQ(split_clock.readings, whole_clock.readings) << "split " << split << " readings " << readings;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The stop rule counts the findings of the result, of the front and of the
+// back before the test.
+TEST(ExtractPromptsTest, TheBackCountsEveryFindingBeforeItTowardsTheCap) {
+  std::string bytes;
+  for (int i = 0; i < 600; ++i) bytes += std::string(kDivorcePrompt) + " " + std::to_string(i) + '\0';
+  for (size_t start : {size_t{0}, size_t{100}, size_t{300}, size_t{499}}) {
+    for (size_t split : {size_t{5000}, size_t{20000}, bytes.size() / 2}) {
+      PromptScanResult whole;
+      whole.flagged.resize(start);
+      reference_extract_prompts(bytes, kFrom, whole, kFarDeadline);
+      whole.flagged.erase(whole.flagged.begin(), whole.flagged.begin() + static_cast<ptrdiff_t>(start));
+      for (size_t back_first : {size_t{0}, SIZE_MAX}) {
+        const PromptScanResult halves = split_scan(bytes, split, 4096, back_first, kFarDeadline, start);
+        ASSERT_EQ(halves.flagged, whole.flagged) << start << " " << split;
+      }
+    }
+  }
 }
 
 // The scan looks for printable tiles at steps of the buffer; a prompt of

@@ -78,11 +78,11 @@ void encrypted_chatgpt_cache(const std::string& home, PromptScanResult& result) 
 }
 
 // The LevelDB files of Claude desktop's IndexedDB stores, newest first.
-void claude_desktop(const std::string& home, PromptScanResult& result, const ScanDeadline& deadline) {
+void claude_desktop(const std::string& home, PromptScanResult& result, const ScanDeadline& deadline,
+                    PromptFileReader& reader) {
   const std::string root = join_path(home, "Library/Application Support/Claude/IndexedDB");
   if (!metadata(root).ok()) return;
   const PromptSource from{"Claude (Mac app)", kClaudeEmoji, "claude_desktop"};
-  PromptFileReader reader;
   for (const std::string& folder : list_dir_newest_first(root)) {
     if (prompt_scan_should_stop(deadline, result)) return;
     auto meta = metadata(folder);
@@ -99,21 +99,25 @@ void claude_desktop(const std::string& home, PromptScanResult& result, const Sca
 
 // The AI apps' cache folders; false when the stop rule held before a row,
 // which then also skips the temporary folders.
-bool cache_dirs(const std::string& home, PromptScanResult& result, const ScanDeadline& deadline) {
+bool cache_dirs(const std::string& home, PromptScanResult& result, const ScanDeadline& deadline,
+                PromptFileReader& reader) {
   for (const PromptSourceDir& row : PROMPT_CACHE_DIRS) {
     if (prompt_scan_should_stop(deadline, result)) return false;
-    walk_prompt_dir(join_path(home, row.path), PromptSource{row.label, row.emoji, row.source}, result, deadline);
+    walk_prompt_dir(join_path(home, row.path), PromptSource{row.label, row.emoji, row.source}, result, deadline,
+                    reader);
   }
   return true;
 }
 
 // The AI apps' folders in the per-user temporary area.
-void temp_dirs(const std::string& temp_root, PromptScanResult& result, const ScanDeadline& deadline) {
+void temp_dirs(const std::string& temp_root, PromptScanResult& result, const ScanDeadline& deadline,
+               PromptFileReader& reader) {
   std::optional<std::string> c = user_temp_cache_dir_in(temp_root);
   if (!c) return;
   for (const PromptSourceDir& row : PROMPT_TEMP_DIRS) {
     if (prompt_scan_should_stop(deadline, result)) return;
-    walk_prompt_dir(join_path(*c, row.path), PromptSource{row.label, row.emoji, row.source}, result, deadline);
+    walk_prompt_dir(join_path(*c, row.path), PromptSource{row.label, row.emoji, row.source}, result, deadline,
+                    reader);
   }
 }
 
@@ -171,14 +175,16 @@ PromptScanResult classify_ai_prompts_blocking(AppHandle* app, uint32_t top_n, co
   send_progress(app, progress_status(kStageAiPrompts, ProgressStatus::started, "AI prompt classifier"));
   const ScanDeadline deadline = ScanDeadline::after(kPromptScanBudgetNs, setup.clock);
   PromptScanResult result;
+  // One reader for the whole run: its buffers and its thread serve every file.
+  PromptFileReader reader;
 
   if (std::optional<std::string> home = home_dir()) {
     encrypted_chatgpt_cache(*home, result);
-    claude_desktop(*home, result, deadline);
-    if (cache_dirs(*home, result, deadline)) temp_dirs(setup.temp_folders_root, result, deadline);
+    claude_desktop(*home, result, deadline, reader);
+    if (cache_dirs(*home, result, deadline, reader)) temp_dirs(setup.temp_folders_root, result, deadline, reader);
   }
   // Called even after a stop: its first test then ends it at once.
-  scan_browser_ai_traces(result, deadline);
+  scan_browser_ai_traces(result, deadline, reader);
 
   finish_prompt_scan(result, top_n);
 
