@@ -15,8 +15,8 @@ Writes one home folder per prompt source kind, and one that holds them all
   OUT_DIR/aicache/home       the ChatGPT, Claude and Perplexity cache folders as
                              the apps leave them: per app 5 folders of 4 files
                              of 64 KiB to 16 MiB, sizes mixed within a folder
-                             (about 0.25 GB)
-  OUT_DIR/all/home           all of the above (0.8 GB at scale 1)
+                             (about 0.3 GB)
+  OUT_DIR/all/home           all of the above (0.9 GB at scale 1)
 
 SCALE multiplies the number of files of every kind. Contents are
 deterministic and mix what these stores hold: compressed (random) blocks,

@@ -7,8 +7,10 @@
 // have passed. Each command runs as a child process with standard output
 // thrown away; a command that fails stops the run. Prints one line per pair,
 // then the median wall time of each side, the median of the per-pair ratios
-// A/B, the medians of user + system CPU time and A's largest peak resident
-// set size.
+// A/B, the medians of user + system CPU time, the largest peak resident set
+// sizes and the bytes each side read through read system calls (the
+// kernel's rchar count, its children's included), so that a floor can be
+// checked to read what the program reads.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -27,7 +29,22 @@ namespace {
 struct Sample {
   double wall = 0, cpu = 0;
   long max_rss_kb = 0;
+  long long read_bytes = 0;
 };
+
+// This process's rchar: bytes read by read system calls, those of the
+// children it has waited for included; -1 where the kernel does not count.
+long long read_bytes_so_far() {
+  FILE* f = std::fopen("/proc/self/io", "r");
+  if (!f) return -1;
+  long long v = -1;
+  char line[128];
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "rchar: %lld", &v) == 1) break;
+  }
+  std::fclose(f);
+  return v;
+}
 
 double now() {
   timespec ts{};
@@ -36,6 +53,7 @@ double now() {
 }
 
 bool run(const std::vector<char*>& argv, Sample& s) {
+  const long long read_before = read_bytes_so_far();
   double t0 = now();
   pid_t pid = fork();
   if (pid < 0) return false;
@@ -52,6 +70,8 @@ bool run(const std::vector<char*>& argv, Sample& s) {
   auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
   s.cpu = sec(ru.ru_utime) + sec(ru.ru_stime);
   s.max_rss_kb = ru.ru_maxrss;
+  const long long read_after = read_bytes_so_far();
+  s.read_bytes = read_before < 0 || read_after < 0 ? -1 : read_after - read_before;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -96,7 +116,7 @@ int main(int argc, char** argv) {
   a.push_back(nullptr);
   b.push_back(nullptr);
 
-  std::vector<double> wa, wb, ratio, ca, cb;
+  std::vector<double> wa, wb, ratio, ca, cb, ra, rb;
   long rss_a = 0, rss_b = 0;
   double start = now();
   for (int n = 0; n < pairs || now() - start < min_seconds; ++n) {
@@ -113,6 +133,8 @@ int main(int argc, char** argv) {
     wb.push_back(sb.wall);
     ca.push_back(sa.cpu);
     cb.push_back(sb.cpu);
+    ra.push_back(static_cast<double>(sa.read_bytes));
+    rb.push_back(static_cast<double>(sb.read_bytes));
     ratio.push_back(sa.wall / sb.wall);
     rss_a = std::max(rss_a, sa.max_rss_kb);
     rss_b = std::max(rss_b, sb.max_rss_kb);
@@ -126,5 +148,6 @@ int main(int argc, char** argv) {
   std::printf("median cpu:  %s %.3f s, %s %.3f s\n", label_a.c_str(), median(ca), label_b.c_str(), median(cb));
   std::printf("peak RSS:    %s %.1f MiB, %s %.1f MiB\n", label_a.c_str(), static_cast<double>(rss_a) / 1024.0,
               label_b.c_str(), static_cast<double>(rss_b) / 1024.0);
+  std::printf("bytes read: %s %.0f, %s %.0f (median rchar)\n", label_a.c_str(), median(ra), label_b.c_str(), median(rb));
   return 0;
 }
