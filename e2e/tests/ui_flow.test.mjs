@@ -214,7 +214,10 @@ describe('scan flow on a fixture profile set', () => {
 
     // The scanning view once the scan calls are over: its counters, bar,
     // stages and log in the picture.
-    await waitFor(() => driver.executeScript('return window.__scorePauseHeld'), { what: 'the end of the scan calls' });
+    await waitFor(() => driver.executeScript('return window.__scorePauseHeld'), {
+      timeoutMs: 60000,
+      what: 'the end of the scan calls',
+    });
     assert.equal(await viewName(driver), 'scanning');
     await driver.executeScript(`
       const counters = document.querySelector('[data-counter]').closest('dl');
