@@ -3,9 +3,13 @@
 // once after "BEGIN PRIVACY SCAN", follows the browser scan as it goes (the
 // URLs counter climbs while the stage is active) and the app keeps answering
 // the driver all along. The driver's calls are served by the app's main
-// loop, so the largest gap between two answered calls polled every 50 ms is
-// the longest the window went without being served. The bounds are loose,
-// for a busy machine; the tight figures belong to the by-hand benchmark.
+// loop: polls that see the browser stage active show the loop serving while
+// the browsers are read (with the scan on the loop, no poll would be answered
+// until the stage is done), and the largest gap between two answered calls
+// polled every 50 ms is the longest the window went without being served.
+// The time bounds are wide, for a loaded two-core machine: they catch a
+// window that stops answering, not a slow one; the tight figures belong to
+// the by-hand benchmark.
 import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -20,10 +24,10 @@ const URLS_PER_PROFILE = 150000;
 // From the click to a poll that sees the scanning view (this holds the
 // page's own work of drawing the new view), and between two answered polls
 // while the scanning view is up. A machine busy with other work has been
-// seen to hold the app for 2.5 s with the scan off the main loop; with the
-// scan on it, the loop answers nothing until the browser scan is over.
-const SCANNING_VIEW_MS = 5000;
-const MAX_GAP_MS = 3000;
+// seen to hold the app for 2.5 s with the scan off the main loop, so the
+// bounds leave several times that.
+const SCANNING_VIEW_MS = 15000;
+const MAX_GAP_MS = 10000;
 const POLL_MS = 50;
 
 // What a poll sees: the view, the URLs counter and the browser stage.

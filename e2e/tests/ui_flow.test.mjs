@@ -19,6 +19,7 @@ import {
   waitFor,
 } from '../lib/harness.mjs';
 import { fillProfileFixture } from '../lib/profile_fixture.mjs';
+import { AWAITING_LINE, checkScanTrace } from '../lib/scan_trace.mjs';
 
 const SCORE_BANDS = ['Critical Exposure', 'Poor', 'Weak', 'OK', 'Strong'];
 
@@ -101,8 +102,6 @@ const RECORD_SCAN = `
   window.__scanObserver.observe(document.body,
     { subtree: true, childList: true, attributes: true, characterData: true });`;
 
-const AWAITING_LINE = '› awaiting first read…';
-
 // The page's pause between the end of the scan calls and the score request.
 const scanFlowSource = readFileSync(join(repoRoot, 'ui', 'src', 'scan', 'scanFlow.ts'), 'utf8');
 const SCORE_PAUSE_MS = Number(/export const SCORE_PAUSE_MS = (\d+);/.exec(scanFlowSource)[1]);
@@ -128,17 +127,14 @@ const HOLD_SCORE_PAUSE = `
   };`;
 
 // The states a stage went through, repeats dropped.
-const STAGE_ORDER = ['waiting', 'active', 'done'];
-const isForward = (seen) =>
-  seen.every((status, i) => i === 0 || STAGE_ORDER.indexOf(status) > STAGE_ORDER.indexOf(seen[i - 1]));
-
 function stageHistory(trace, stage) {
   const seen = [];
   for (const snap of trace) if (seen.at(-1) !== snap.stages[stage]) seen.push(snap.stages[stage]);
   return seen;
 }
 
-const counterValue = (text) => (text === '—' ? -1 : Number(text.replace(/\D/g, '')));
+// The last value of counter `key` among a stage's events.
+const finalCount = (events, key) => events.filter((e) => e.counts?.[key] !== undefined).at(-1)?.counts[key];
 
 // The headless run of a command that a build may not have yet; null without it.
 function invokeIfPresent(env, cmd, args) {
@@ -165,16 +161,20 @@ describe('scan flow on a fixture profile set', () => {
     const browsers = invokeHeadless(fixture.env, 'scan_browsers');
     const scan = browsers.answer;
     const classification = invokeIfPresent(fixture.env, 'classify_history', { topN: 8 });
+    const score = invokeHeadless(fixture.env, 'privacy_score', { scan });
     headless = {
       scan,
-      // The events that name a read: the scanning view's log lines.
-      reads: [
-        ...browsers.events,
-        ...invokeHeadless(fixture.env, 'scan_ai_history').events,
-        ...invokeHeadless(fixture.env, 'classify_ai_prompts', { topN: 8 }).events,
-        ...(classification?.events ?? []),
-      ].filter((e) => e.path),
-      score: invokeHeadless(fixture.env, 'privacy_score', { scan }).answer,
+      // The events each stage sends on these folders, in its own order (a
+      // stage's events are fixed by what it reads; only the interleaving of
+      // different stages varies from run to run).
+      sent: {
+        browsers: browsers.events,
+        url_classify: classification?.events ?? [],
+        ai_history: invokeHeadless(fixture.env, 'scan_ai_history').events,
+        ai_prompts: invokeHeadless(fixture.env, 'classify_ai_prompts', { topN: 8 }).events,
+        score: score.events,
+      },
+      score: score.answer,
       classification: classification?.answer ?? null,
     };
     session = await startSession(fixture.env);
@@ -214,7 +214,10 @@ describe('scan flow on a fixture profile set', () => {
 
     // The scanning view once the scan calls are over: its counters, bar,
     // stages and log in the picture.
-    await waitFor(() => driver.executeScript('return window.__scorePauseHeld'), { what: 'the end of the scan calls' });
+    await waitFor(() => driver.executeScript('return window.__scorePauseHeld'), {
+      timeoutMs: 60000,
+      what: 'the end of the scan calls',
+    });
     assert.equal(await viewName(driver), 'scanning');
     await driver.executeScript(`
       const counters = document.querySelector('[data-counter]').closest('dl');
@@ -238,37 +241,28 @@ describe('scan flow on a fixture profile set', () => {
     assert.deepEqual(first.counters, { urls: '—', files: '—', cookies: '—', ai_prompts: '—' });
     assert.deepEqual(first.log, [AWAITING_LINE]);
 
-    // ... every stage only moves forward, and the scans that report their
-    // reads end done (a scan of a small profile set is quick: their active
-    // states may come and go between two paints) ...
-    for (const stage of Object.keys(first.stages)) {
-      const seen = stageHistory(scanning, stage);
-      assert.ok(isForward(seen), `${stage}: ${seen}`);
-    }
+    // ... and follows the stages' events. The four scans run side by side,
+    // so their events reach the page in any order between stages: a counter
+    // fed by two stages ends on whichever sent last, and the log holds the
+    // newest reads of all of them. What holds for every interleaving: each
+    // stage's own values only rise, every value shown is one a feeding stage
+    // sent, in that stage's order, each counter ends on a stage's final
+    // value, the stages only move forward and the log shows the newest reads.
+    assert.deepEqual(checkScanTrace(scanning, headless.sent), [], JSON.stringify(scanning));
+    // (The browser stage's totals are the fixture's.)
+    assert.equal(finalCount(headless.sent.browsers, 'urls'), expected.historyTotal);
+    assert.equal(finalCount(headless.sent.browsers, 'cookies'), expected.cookiesTotal);
+
+    // The scans that report their reads end done (a scan of a small profile
+    // set is quick: their active states may come and go between two paints) ...
     for (const stage of ['browsers', 'ai_history', 'ai_prompts']) {
       assert.equal(stageHistory(scanning, stage).at(-1), 'done', stage);
     }
 
-    // ... the bar only grows ...
+    // ... the bar only grows (the stages only move forward), and the log
+    // never holds more than six lines.
     for (let i = 1; i < scanning.length; i++) assert.ok(scanning[i].percent >= scanning[i - 1].percent);
     assert.ok(scanning.at(-1).percent >= 60, `bar ended at ${scanning.at(-1).percent}`);
-
-    // ... the counters rise to the fixture's figures ...
-    for (const key of Object.keys(first.counters)) {
-      const values = scanning.map((s) => counterValue(s.counters[key]));
-      for (let i = 1; i < values.length; i++) assert.ok(values[i] >= values[i - 1], `${key}: ${values}`);
-    }
-    assert.equal(scanning.at(-1).counters.urls, String(expected.historyTotal));
-    assert.equal(scanning.at(-1).counters.cookies, String(expected.cookiesTotal));
-
-    // ... and the log fills with the reads the scans report, newest on top
-    // (marked by the caret), six at most.
-    const reads = new Set(headless.reads.map((e) => `› [${e.label ?? e.stage}] ${e.path}`));
-    const last = scanning.at(-1).log;
-    assert.equal(last.length, Math.min(6, headless.reads.length));
-    assert.ok(last[0].endsWith('▍'));
-    for (const line of last) assert.ok(reads.has(line.replace(/▍$/, '')), `${line} was never read`);
-    assert.equal(new Set(last).size, last.length);
     assert.ok(scanning.every((s) => s.log.length <= 6));
   });
 

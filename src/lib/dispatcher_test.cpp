@@ -348,8 +348,10 @@ class DirectScanTest : public ::testing::Test {
   std::mutex threads_mu;
   std::set<std::thread::id> body_threads;
 
-  // A body that logs its start, sends two events, waits `gate` (if given),
-  // logs its end and answers `answer`.
+  // A body that logs its start, sends two events, waits until `gate` (if
+  // given) is opened, logs its end and answers `answer`. The wait has no time
+  // limit: a test that checks what holds while the body waits must not see
+  // the body go on by itself because the machine was slow.
   std::function<Answer(AppHandle&)> body(std::string id, Answer answer,
                                          std::shared_future<void> gate = {}) {
     return [this, id, answer, gate](AppHandle& a) -> Answer {
@@ -359,7 +361,7 @@ class DirectScanTest : public ::testing::Test {
       }
       log.add(id + " start");
       a.emit("scan-progress", "{\"n\":\"" + id + ".1\"}");
-      if (gate.valid()) gate.wait_for(std::chrono::seconds(2));
+      if (gate.valid()) gate.wait();
       a.emit("scan-progress", "{\"n\":\"" + id + ".2\"}");
       log.add(id + " end");
       return answer;

@@ -63,9 +63,11 @@ describe('App', () => {
     expect(fake.commands()).toEqual(['is_running_from_dmg']);
 
     await advance(40);
+    // The four scan calls, together and in no promised order.
     const scanCalls = fake.calls.slice(1);
-    expect(scanCalls.map((c) => c.cmd)).toEqual(['scan_browsers', 'classify_history', 'scan_ai_history', 'classify_ai_prompts']);
-    const start = scanCalls[0].at;
+    expect(scanCalls.map((c) => c.cmd).sort()).toEqual(['classify_ai_prompts', 'classify_history', 'scan_ai_history', 'scan_browsers']);
+    const start = Math.min(...scanCalls.map((c) => c.at));
+    expect(scanCalls.every((c) => c.at === start)).toBe(true);
 
     emit({ stage: 'browsers', status: 'started', label: 'Browser histories' });
     emit({ stage: 'browsers', status: 'active', label: 'Chrome', path: 'History database' });

@@ -57,6 +57,11 @@ function answerAll(delays: Partial<Record<string, number>> = {}) {
   fake.on('privacy_score', after(delays.privacy_score ?? 0, 72));
 }
 
+// The four scan calls go out together; the page promises no order among them.
+const SCAN_CALLS = ['classify_ai_prompts', 'classify_history', 'scan_ai_history', 'scan_browsers'];
+const sortedBy = <T>(items: T[], key: (item: T) => string): T[] =>
+  [...items].sort((a, b) => key(a).localeCompare(key(b)));
+
 /** Lets the flow pass its two frames and the registration. */
 async function passGate(h: Harness) {
   h.flushFrame();
@@ -91,7 +96,7 @@ describe('runScanFlow', () => {
     expect(h.frames()).toBe(2);
     h.resolveReady();
     await vi.advanceTimersByTimeAsync(0);
-    expect(fake.commands()).toEqual(['scan_browsers', 'classify_history', 'scan_ai_history', 'classify_ai_prompts']);
+    expect(sortedBy(fake.commands(), (c) => c)).toEqual(SCAN_CALLS);
   });
 
   it('starts the four calls together with their arguments, then waits 1.2 s, pauses 0.7 s and asks for the score', async () => {
@@ -102,11 +107,11 @@ describe('runScanFlow', () => {
     await passGate(h);
     const start = Date.now();
 
-    expect(fake.calls.map((c) => [c.cmd, c.args, c.at - start])).toEqual([
-      ['scan_browsers', undefined, 0],
+    expect(sortedBy(fake.calls, (c) => c.cmd).map((c) => [c.cmd, c.args, c.at - start])).toEqual([
+      ['classify_ai_prompts', { topN: 8 }, 0],
       ['classify_history', { topN: 8 }, 0],
       ['scan_ai_history', undefined, 0],
-      ['classify_ai_prompts', { topN: 8 }, 0],
+      ['scan_browsers', undefined, 0],
     ]);
 
     await vi.advanceTimersByTimeAsync(1199);
