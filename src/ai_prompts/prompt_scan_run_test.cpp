@@ -156,8 +156,9 @@ class PromptScanRunTest : public ::testing::Test {
     setup_.temp_folders_root = t_.path("var_folders");
   }
 
+  // Without a clock of its own, the run's budget never runs out.
   PromptScanResult run(uint32_t top_n = 100, const MonotonicClock* clock = nullptr, AppHandle* app = nullptr) {
-    setup_.clock = clock;
+    setup_.clock = clock ? clock : &still_;
     return classify_ai_prompts_blocking(app, top_n, setup_);
   }
 
@@ -171,6 +172,7 @@ class PromptScanRunTest : public ::testing::Test {
   TempTree t_;
   ScopedEnv home_env_, tmp_env_;
   PromptScanSetup setup_;
+  StillClock still_;
 };
 
 TEST_F(PromptScanRunTest, EncryptedChatGptCacheIsOneFinding) {
