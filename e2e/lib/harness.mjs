@@ -4,10 +4,12 @@
 // started directly or through WebKitWebDriver, a tray host, and polling.
 //
 // Paths come from the environment that ctest sets (CORVANE_BIN,
-// CORVANE_INVOKE, XTOOL, ARTIFACTS_DIR); they default to the build/ folder beside e2e/.
+// CORVANE_INVOKE, XTOOL, OPEN_GATE, ARTIFACTS_DIR); they default to the
+// build/ folder beside e2e/.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
+import { createInterface } from 'node:readline';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,6 +20,7 @@ export const repoRoot = join(here, '..', '..');
 export const appBinary = process.env.CORVANE_BIN ?? join(repoRoot, 'build', 'corvane');
 export const invokeBinary = process.env.CORVANE_INVOKE ?? join(repoRoot, 'build', 'corvane-invoke');
 export const xtoolBinary = process.env.XTOOL ?? join(repoRoot, 'build', 'e2e', 'xtool');
+export const openGateBinary = process.env.OPEN_GATE ?? join(repoRoot, 'build', 'e2e', 'open_gate');
 export const artifactsDir = process.env.ARTIFACTS_DIR ?? join(repoRoot, 'build', 'artifacts');
 
 export const WINDOW_TITLE = 'Corvane 2026';
@@ -66,6 +69,41 @@ export function windowState() {
   if (!geometry) return { state };
   const m = /^(\d+)x(\d+)\+(-?\d+)\+(-?\d+)$/.exec(geometry);
   return { state, width: +m[1], height: +m[2], x: +m[3], y: +m[4] };
+}
+
+// Holds the first open of a file called `name` in `folder` (build/e2e/open_gate,
+// which needs root), from when this resolves. `held()` resolves once an open
+// is held and throws after `timeoutMs`; `release()` lets it go on and
+// resolves when the gate has ended.
+export async function startOpenGate(folder, name) {
+  const child = spawn(openGateBinary, [folder, name], { stdio: ['pipe', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (d) => {
+    stderr += d;
+  });
+  const exit = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  const lines = createInterface({ input: child.stdout });
+  const said = (line) =>
+    new Promise((resolve, reject) => {
+      lines.on('line', (l) => l === line && resolve());
+      exit.then((code) => reject(new Error(`open_gate ended (${code}) before "${line}": ${stderr}`)));
+    });
+  const held = said('held');
+  held.catch(() => {});
+  await said('ready');
+  return {
+    held: ({ timeoutMs = 60000 } = {}) => {
+      let timer;
+      const late = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error(`no open of ${name} in ${folder} within ${timeoutMs} ms`)), timeoutMs);
+      });
+      return Promise.race([held, late]).finally(() => clearTimeout(timer));
+    },
+    release: async () => {
+      child.stdin.end();
+      await exit;
+    },
+  };
 }
 
 // A fresh home with empty browser and temporary folders; `env` is the
