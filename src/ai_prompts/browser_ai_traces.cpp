@@ -127,8 +127,9 @@ class LocalStorageScan final : public PromptFileReader::Halves {
     return !piece.empty() && (extracting_ || front_.holds_findings());
   }
   bool front_reads_past_split() override {
-    return (extracting_ && front_.carrying()) || (front_sites_.needs_more() && front_.holds_findings()) ||
-           (front_sites_.needs_more() && !front_.finished());
+    // The cut run's end, or the site count's look-ahead while findings may need the site.
+    return (extracting_ && front_.carrying()) ||
+           (front_sites_.needs_more() && (front_.holds_findings() || !front_.finished()));
   }
   void front_over() override {
     // The back's sites matter as long as findings may need them.
