@@ -7,15 +7,21 @@
  *                              instance is CLASS, or "absent"
  *   xtool tray-click CLASS N   moves the pointer onto that tray icon and
  *                              clicks mouse button N (real input, XTEST)
- *   xtool key KEYSYM           presses and releases a key (XTEST)
+ *   xtool move X Y             moves the pointer to X,Y (root coordinates)
+ *   xtool click X Y N          moves the pointer to X,Y and clicks mouse
+ *                              button N (XTEST)
  *   xtool menu CLASS           "WxH+X+Y" of an open popup menu of the program
  *                              whose WM_CLASS instance is CLASS, or "absent"
- *   xtool drag X Y DX DY       presses button 1 at X,Y (root coordinates),
- *                              moves by DX,DY in small steps, releases (XTEST)
+ *   xtool drag TITLE X Y DX DY presses button 1 at X,Y (root coordinates),
+ *                              moves by DX,DY in small steps, keeps the
+ *                              button down until the window TITLE has moved
+ *                              (10 s at most), releases (XTEST)
+ *   xtool shot X Y W H         writes that rectangle of the screen (root
+ *                              coordinates) to stdout as a binary PPM picture
  *
  * Windows are looked up by their exact _NET_WM_NAME (or WM_NAME) anywhere in
  * the window tree. Exit code 0 on success, 1 when the window is absent for
- * an action, 2 on a usage or display error. */
+ * an action or did not follow a drag, 2 on a usage or display error. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -87,6 +93,46 @@ static int geometry(Display *d, Window w, int *x, int *y, int *width, int *heigh
   return 1;
 }
 
+/* One colour channel of a pixel, scaled to 8 bits. */
+static unsigned char channel(unsigned long pixel, unsigned long mask) {
+  if (!mask) return 0;
+  while (!(mask & 1)) {
+    mask >>= 1;
+    pixel >>= 1;
+  }
+  return (unsigned char)((pixel & mask) * 255 / mask);
+}
+
+/* Writes the rectangle of the screen as a binary PPM (8 bits per channel). */
+static int write_ppm(Display *d, FILE *f, int x, int y, int w, int h) {
+  XImage *img = XGetImage(d, DefaultRootWindow(d), x, y, (unsigned int)w, (unsigned int)h, AllPlanes, ZPixmap);
+  if (!img) return 0;
+  fprintf(f, "P6\n%d %d\n255\n", w, h);
+  for (int row = 0; row < h; row++)
+    for (int col = 0; col < w; col++) {
+      unsigned long p = XGetPixel(img, col, row);
+      unsigned char rgb[3] = {channel(p, img->red_mask), channel(p, img->green_mask), channel(p, img->blue_mask)};
+      fwrite(rgb, 1, 3, f);
+    }
+  XDestroyImage(img);
+  return fflush(f) == 0;
+}
+
+static void move_pointer(Display *d, int x, int y) {
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XSync(d, False);
+}
+
+static void click(Display *d, int x, int y, unsigned int button) {
+  move_pointer(d, x, y);
+  usleep(50000);
+  XTestFakeButtonEvent(d, button, True, CurrentTime);
+  XSync(d, False);
+  usleep(80000);
+  XTestFakeButtonEvent(d, button, False, CurrentTime);
+  XSync(d, False);
+}
+
 static int ignore_errors(Display *d, XErrorEvent *e) {
   (void)d;
   (void)e;
@@ -95,7 +141,7 @@ static int ignore_errors(Display *d, XErrorEvent *e) {
 
 int main(int argc, char **argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: xtool state|close|tray|tray-click|menu|key|drag ARGS...\n");
+    fprintf(stderr, "usage: xtool state|close|tray|tray-click|menu|move|click|drag|shot ARGS...\n");
     return 2;
   }
   Display *d = XOpenDisplay(NULL);
@@ -143,15 +189,15 @@ int main(int argc, char **argv) {
       printf("%dx%d+%d+%d\n", w, h, x, y);
       return 0;
     }
-    unsigned int button = argc > 3 ? (unsigned int)atoi(argv[3]) : 1;
-    XTestFakeMotionEvent(d, -1, x + w / 2, y + h / 2, CurrentTime);
-    XSync(d, False);
-    usleep(50000);
-    XTestFakeButtonEvent(d, button, True, CurrentTime);
-    XSync(d, False);
-    usleep(80000);
-    XTestFakeButtonEvent(d, button, False, CurrentTime);
-    XSync(d, False);
+    click(d, x + w / 2, y + h / 2, argc > 3 ? (unsigned int)atoi(argv[3]) : 1);
+    return 0;
+  }
+  if (strcmp(cmd, "move") == 0 && argc == 4) {
+    move_pointer(d, atoi(argv[2]), atoi(argv[3]));
+    return 0;
+  }
+  if (strcmp(cmd, "click") == 0 && argc == 5) {
+    click(d, atoi(argv[2]), atoi(argv[3]), (unsigned int)atoi(argv[4]));
     return 0;
   }
   if (strcmp(cmd, "menu") == 0) {
@@ -163,37 +209,43 @@ int main(int argc, char **argv) {
     printf("%dx%d+%d+%d\n", w, h, x, y);
     return 0;
   }
-  if (strcmp(cmd, "key") == 0) {
-    KeySym sym = XStringToKeysym(argv[2]);
-    KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
-    if (!code) {
-      fprintf(stderr, "xtool: unknown key %s\n", argv[2]);
-      return 2;
-    }
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XSync(d, False);
-    usleep(30000);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-    XSync(d, False);
-    return 0;
-  }
-  if (strcmp(cmd, "drag") == 0 && argc == 6) {
-    int x0 = atoi(argv[2]), y0 = atoi(argv[3]), dx = atoi(argv[4]), dy = atoi(argv[5]);
-    XTestFakeMotionEvent(d, -1, x0, y0, CurrentTime);
-    XSync(d, False);
+  if (strcmp(cmd, "drag") == 0 && argc == 7) {
+    Window win = find(d, root, name_is, argv[2]);
+    if (!win || !geometry(d, win, &x, &y, &w, &h, &viewable)) return 1;
+    const int start_x = x, start_y = y;
+    int x0 = atoi(argv[3]), y0 = atoi(argv[4]), x1 = x0 + atoi(argv[5]), y1 = y0 + atoi(argv[6]);
+    move_pointer(d, x0, y0);
     usleep(100000);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XSync(d, False);
-    /* The page asks for the drag after the press has reached it. */
-    usleep(400000);
     for (int i = 1; i <= 10; i++) {
-      XTestFakeMotionEvent(d, -1, x0 + dx * i / 10, y0 + dy * i / 10, CurrentTime);
-      XSync(d, False);
+      move_pointer(d, x0 + (x1 - x0) * i / 10, y0 + (y1 - y0) * i / 10);
       usleep(30000);
     }
-    usleep(100000);
+    /* The page asks for the move once it has handled the press, however
+     * long that takes, and the window then follows the pointer's next
+     * motions: until it has moved, nudge the pointer a pixel aside and back
+     * with the button still down. The last motion is always onto X+DX,Y+DY. */
+    int moved = 0;
+    for (int waited = 0; waited < 10000 && !moved; waited += 50) {
+      move_pointer(d, x1 + 1, y1);
+      move_pointer(d, x1, y1);
+      usleep(50000);
+      moved = geometry(d, win, &x, &y, &w, &h, &viewable) && (x != start_x || y != start_y);
+    }
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
+    if (!moved) {
+      fprintf(stderr, "xtool: the window did not move while the button was down\n");
+      return 1;
+    }
+    return 0;
+  }
+  if (strcmp(cmd, "shot") == 0 && argc == 6) {
+    if (!write_ppm(d, stdout, atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]))) {
+      fprintf(stderr, "xtool: cannot read that part of the screen\n");
+      return 2;
+    }
     return 0;
   }
   fprintf(stderr, "xtool: unknown command %s\n", cmd);

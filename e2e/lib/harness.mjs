@@ -63,12 +63,24 @@ export function xtool(...args) {
   return execFileSync(xtoolBinary, args, { encoding: 'utf8' }).trim();
 }
 
+// A rectangle of the screen (root coordinates): its size and its pixels,
+// three bytes (red, green, blue) each, row by row.
+export function screenPixels(x, y, width, height) {
+  const ppm = execFileSync(xtoolBinary, ['shot', String(x), String(y), String(width), String(height)]);
+  return { width, height, pixels: ppm.subarray(ppm.length - width * height * 3) };
+}
+
+// {width, height, x, y} of a "WxH+X+Y" geometry; null for anything else.
+export function parseGeometry(text) {
+  const m = /^(\d+)x(\d+)\+(-?\d+)\+(-?\d+)$/.exec(text);
+  return m && { width: +m[1], height: +m[2], x: +m[3], y: +m[4] };
+}
+
 // "viewable", "hidden" or "absent", with the geometry when there is a window.
 export function windowState() {
   const [state, geometry] = xtool('state', WINDOW_TITLE).split(' ');
   if (!geometry) return { state };
-  const m = /^(\d+)x(\d+)\+(-?\d+)\+(-?\d+)$/.exec(geometry);
-  return { state, width: +m[1], height: +m[2], x: +m[3], y: +m[4] };
+  return { state, ...parseGeometry(geometry) };
 }
 
 // Holds the first open of a file called `name` in `folder` (build/e2e/open_gate,
