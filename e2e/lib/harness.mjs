@@ -265,27 +265,42 @@ export async function startSession(env, { args = ['--automation'], browserName =
       { timeoutMs: 20000, what: 'WebKitWebDriver' },
     );
   } catch (error) {
+    // The driver may have started the app before it refused the session
+    // (another browser name, say); the driver's end does not end it, and
+    // left running it would take part in the next tests (its tray icon in
+    // their tray host). It goes first.
+    const apps = appsStartedBy(driverProcess.pid);
+    for (const pid of apps) process.kill(pid, 'SIGTERM');
+    await Promise.all(apps.map(awaitAppEnd));
     driverProcess.kill('SIGTERM');
     await driverExit;
     throw error;
   }
-  const appPid = childrenOf(driverProcess.pid).find((pid) => processName(pid) === 'corvane');
+  const [appPid] = appsStartedBy(driverProcess.pid);
   return {
     driver,
     appPid,
     stop: async () => {
       // Ending the session closes the page, which ends the app.
       await driver.quit().catch(() => {});
-      if (appPid) {
-        const ended = await waitFor(() => !processAlive(appPid), { timeoutMs: 5000, what: 'the app to end' }).catch(
-          () => false,
-        );
-        if (!ended) process.kill(appPid, 'SIGKILL');
-      }
+      if (appPid) await awaitAppEnd(appPid);
       driverProcess.kill('SIGTERM');
       await driverExit;
     },
   };
+}
+
+function appsStartedBy(driverPid) {
+  return childrenOf(driverPid).filter((pid) => processName(pid) === 'corvane');
+}
+
+// Waits for an app that was asked to end; one still running after 5 s is
+// killed. Resolves once it is gone.
+async function awaitAppEnd(pid) {
+  const ended = await waitFor(() => !processAlive(pid), { timeoutMs: 5000, what: 'the app to end' }).catch(() => false);
+  if (ended) return;
+  process.kill(pid, 'SIGKILL');
+  await waitFor(() => !processAlive(pid), { what: 'the killed app to end' });
 }
 
 // Saves a screenshot of the page as `name` in the artifacts folder and
