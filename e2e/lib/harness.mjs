@@ -240,22 +240,47 @@ export async function startTrayHost() {
 
 // The real app (or `binary`, which runs it) started by WebKitWebDriver (with
 // --automation unless `args` says otherwise), and a Selenium session driving
-// its window. When no session can be had, the driver is stopped and the
-// error thrown.
-export async function startSession(env, { args = ['--automation'], browserName = 'corvane', binary = appBinary } = {}) {
+// its window. When no session can be had, the app and the driver are ended
+// and the error thrown. A driver that gives no answer within `answerMs`
+// counts as no session: the error then names the apps it had running and
+// ends with what the driver and the app wrote, so that a stalled start is a
+// failure that says where it stalled rather than a suite that never ends.
+export async function startSession(
+  env,
+  { args = ['--automation'], browserName = 'corvane', binary = appBinary, answerMs = 60000 } = {},
+) {
   const port = await freePort();
-  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+  // The app inherits the driver's output: both are kept, the last 8 KiB.
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  const keep = (d) => {
+    output = (output + d).slice(-8192);
+  };
+  driverProcess.stdout.on('data', keep);
+  driverProcess.stderr.on('data', keep);
   const driverExit = new Promise((resolve) => driverProcess.on('exit', resolve));
   const builder = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
     browserName,
     'webkitgtk:browserOptions': { binary, args },
   });
+  const endDriver = async () => {
+    if (driverProcess.exitCode === null && driverProcess.signalCode === null) driverProcess.kill('SIGTERM');
+    const ended = await Promise.race([driverExit.then(() => true), sleep(5000).then(() => false)]);
+    if (!ended) driverProcess.kill('SIGKILL');
+    await driverExit;
+  };
   let driver;
   try {
     await waitFor(
       async () => {
         try {
-          driver = await builder.build();
+          driver = await withinMs(builder.build(), answerMs, () => {
+            const apps = appsStartedBy(driverProcess.pid);
+            return new Error(
+              `WebKitWebDriver gave no answer to the new session within ${answerMs} ms ` +
+                `(apps it had running: ${apps.length ? apps.join(', ') : 'none'}); its output:\n${output}`,
+            );
+          });
           return true;
         } catch (error) {
           if (/ECONNREFUSED/.test(String(error))) return false;
@@ -270,10 +295,9 @@ export async function startSession(env, { args = ['--automation'], browserName =
     // left running it would take part in the next tests (its tray icon in
     // their tray host). It goes first.
     const apps = appsStartedBy(driverProcess.pid);
-    for (const pid of apps) process.kill(pid, 'SIGTERM');
+    for (const pid of apps) signal(pid, 'SIGTERM');
     await Promise.all(apps.map(awaitAppEnd));
-    driverProcess.kill('SIGTERM');
-    await driverExit;
+    await endDriver();
     throw error;
   }
   const [appPid] = appsStartedBy(driverProcess.pid);
@@ -284,14 +308,32 @@ export async function startSession(env, { args = ['--automation'], browserName =
       // Ending the session closes the page, which ends the app.
       await driver.quit().catch(() => {});
       if (appPid) await awaitAppEnd(appPid);
-      driverProcess.kill('SIGTERM');
-      await driverExit;
+      await endDriver();
     },
   };
 }
 
+// `promise`, or the error `late()` makes once `ms` have passed without it
+// settling.
+function withinMs(promise, ms, late) {
+  let timer;
+  const deadline = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(late()), ms);
+  });
+  return Promise.race([promise, deadline]).finally(() => clearTimeout(timer));
+}
+
 function appsStartedBy(driverPid) {
   return childrenOf(driverPid).filter((pid) => processName(pid) === 'corvane');
+}
+
+// Sends `name` to `pid`, which may have ended and been reaped meanwhile.
+function signal(pid, name) {
+  try {
+    process.kill(pid, name);
+  } catch (error) {
+    if (error.code !== 'ESRCH') throw error;
+  }
 }
 
 // Waits for an app that was asked to end; one still running after 5 s is
@@ -299,7 +341,7 @@ function appsStartedBy(driverPid) {
 async function awaitAppEnd(pid) {
   const ended = await waitFor(() => !processAlive(pid), { timeoutMs: 5000, what: 'the app to end' }).catch(() => false);
   if (ended) return;
-  process.kill(pid, 'SIGKILL');
+  signal(pid, 'SIGKILL');
   await waitFor(() => !processAlive(pid), { what: 'the killed app to end' });
 }
 
