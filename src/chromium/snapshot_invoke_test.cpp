@@ -2,17 +2,13 @@
 // a small tmpfs as the temporary folder and a huge sparse store. After each
 // case the temporary folder holds nothing of the program's and the browser's
 // files are unchanged.
-#include <fcntl.h>
-#include <limits.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/fanotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,6 +18,7 @@
 #include "platform/env.h"
 #include "platform/fs.h"
 #include "testing/invoke_runner.h"
+#include "testing/open_gate.h"
 #include "testing/temp_tree.h"
 
 namespace corvane {
@@ -78,91 +75,20 @@ bool holds_a_copy(const std::string& tmp) {
   return false;
 }
 
-// Holds a scan at the moment it opens one file of a folder. A fanotify
-// permission mark on the folder makes every open of a file in it wait for
-// this test's answer: the gate lets each open through at once, except the
-// first open of `name` by the process it waits for, which stays held until
-// the gate is released or goes away. Every scan copies a store's
-// write-ahead log right after the store itself, so a scan held at the open
-// of History-wal is in the middle of its work with a copy on disk, however
-// fast or loaded the machine: a signal sent then comes before the scan ends.
-class OpenGate {
- public:
-  OpenGate(const std::string& folder, std::string name) : name_(std::move(name)) {
-    fd_ = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
-    if (fd_ >= 0 && fanotify_mark(fd_, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, folder.c_str()) != 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  // Closing the group lets every open still waiting on it through.
-  ~OpenGate() {
-    release();
-    if (fd_ >= 0) close(fd_);
-  }
-  OpenGate(const OpenGate&) = delete;
-  OpenGate& operator=(const OpenGate&) = delete;
-
-  bool ready() const { return fd_ >= 0; }
-
-  // Answers the opens in the folder until `pid` opens the file (true, and
-  // that open stays held) or ends (false).
-  bool wait_for_open(pid_t pid) {
-    while (held_ < 0) {
-      if (waitpid(pid, nullptr, WNOHANG) != 0) return false;
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 10) <= 0) continue;
-      alignas(fanotify_event_metadata) char buf[4096];
-      const ssize_t n = read(fd_, buf, sizeof buf);
-      if (n <= 0) continue;
-      auto* ev = reinterpret_cast<const fanotify_event_metadata*>(buf);
-      for (ssize_t left = n; FAN_EVENT_OK(ev, left); ev = FAN_EVENT_NEXT(ev, left)) {
-        if (ev->fd < 0) continue;
-        if (held_ < 0 && ev->pid == pid && opened_name(ev->fd) == name_)
-          held_ = ev->fd;
-        else
-          allow(ev->fd);
-      }
-    }
-    return true;
-  }
-
-  // Lets the held open go on.
-  void release() {
-    if (held_ >= 0) allow(held_);
-    held_ = -1;
-  }
-
- private:
-  static std::string opened_name(int event_fd) {
-    char target[PATH_MAX];
-    const ssize_t len = readlink(("/proc/self/fd/" + std::to_string(event_fd)).c_str(), target, sizeof target - 1);
-    if (len <= 0) return {};
-    const std::string path(target, static_cast<size_t>(len));
-    return path.substr(path.rfind('/') + 1);
-  }
-
-  void allow(int event_fd) {
-    const fanotify_response r{event_fd, FAN_ALLOW};
-    (void)!write(fd_, &r, sizeof r);
-    close(event_fd);
-  }
-
-  std::string name_;
-  int fd_ = -1;
-  int held_ = -1;
-};
-
 // Runs `command` on `home` with `tmp` as its temporary folder, and sends it
 // `sig` while it is held at the open of the History's log, with a copy of the
-// History on disk; `status` is then its wait status.
+// History on disk; `status` is then its wait status. Every scan copies a
+// store's write-ahead log right after the store itself, so a scan held at
+// that open is in the middle of its work, however fast or loaded the
+// machine: the signal comes before the scan ends.
 void signal_mid_scan(ChromeHome& home, const char* command, const std::string& tmp, int sig, int& status) {
   ScopedEnv env("TMPDIR", tmp);
-  OpenGate gate(home.t.path(kChromeProfile), "History-wal");
+  testing::OpenGate gate(home.t.path(kChromeProfile), "History-wal");
   ASSERT_TRUE(gate.ready()) << "fanotify: " << strerror(errno);
   const pid_t pid = testing::spawn_invoke({command}, home.t.path("out"), home.t.path("err"));
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(gate.wait_for_open(pid)) << "the scan ended without opening the History's log";
+  ASSERT_TRUE(gate.wait_for_open([pid] { return waitpid(pid, nullptr, WNOHANG) == 0; }))
+      << "the scan ended without opening the History's log";
   ASSERT_TRUE(holds_a_copy(tmp));
   ASSERT_EQ(kill(pid, sig), 0);
   // The signal is pending before the scan may go on: the held thread meets
