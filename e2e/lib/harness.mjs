@@ -104,13 +104,8 @@ export async function startOpenGate(folder, name) {
   held.catch(() => {});
   await said('ready');
   return {
-    held: ({ timeoutMs = 60000 } = {}) => {
-      let timer;
-      const late = new Promise((_, reject) => {
-        timer = setTimeout(() => reject(new Error(`no open of ${name} in ${folder} within ${timeoutMs} ms`)), timeoutMs);
-      });
-      return Promise.race([held, late]).finally(() => clearTimeout(timer));
-    },
+    held: ({ timeoutMs = 60000 } = {}) =>
+      withinMs(held, timeoutMs, () => new Error(`no open of ${name} in ${folder} within ${timeoutMs} ms`)),
     release: async () => {
       child.stdin.end();
       await exit;
