@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Prompt extraction through the real command, against its floor: `cat` of
-# exactly the bytes that the command reads.
+# exactly the bytes that the command reads. (The command stops reading a file
+# once its extraction has ended early, at the candidate limit or the stop
+# rule; no file of these fixtures gets there, so it reads each listed file
+# to its end, as the byte counts below show.)
 #
 #   bench/prompt_extraction.sh [BUILD_DIR] [DATA_DIR] [PAIRS] [KINDS...]
 #

@@ -211,7 +211,7 @@ namespace {
 // Counts the domains spelled around the dots at p[lo..hi). `p` holds `n`
 // bytes; it starts at the file's start or at least `kDotReach` bytes before
 // `lo`, and it ends at the file's end or at least `kDotReach` bytes after `hi`.
-void count_dots(const uint8_t* p, size_t n, size_t lo, size_t hi, std::array<size_t, AI_SITES.size()>& counts) {
+void count_dots(const uint8_t* p, size_t n, size_t lo, size_t hi, SiteCounts& counts) {
   // Most dots have a neighbour that no domain has beside its first dot; those
   // are passed over after two table look-ups.
   const auto count_at = [&](size_t dot) {
@@ -243,39 +243,38 @@ void count_dots(const uint8_t* p, size_t n, size_t lo, size_t hi, std::array<siz
 }  // namespace
 
 void LocalStorageSiteCount::feed(std::string_view piece, bool last) {
-  constexpr size_t kReach = kDotReach;
-  static_assert(kReach <= kSiteLookBack);
+  static_assert(kDotReach <= kSiteLookBack);
   if (ended_) return;
   ended_ = last;
   const uint64_t start = fed_, end = fed_ + piece.size();
   // Before the file's end, dots within reach of the last byte fed wait: what
   // follows them may still arrive.
-  const uint64_t limit = std::min(count_to_, last ? end : end > kReach ? end - kReach : 0);
+  const uint64_t limit = std::min(count_to_, last ? end : end > kDotReach ? end - kDotReach : 0);
   if (limit > next_) {
     // Dots near the piece's start are looked at in a short seam made of the
     // kept tail and the piece's first bytes; the others in the piece itself.
-    // Dots before `start + kReach` cannot lie before `start - kReach`, and the
+    // Dots before `start + kDotReach` cannot lie before `start - kDotReach`, and the
     // tail keeps twice that.
-    const uint64_t seam_hi = std::min<uint64_t>(limit, start + kReach);
+    const uint64_t seam_hi = std::min<uint64_t>(limit, start + kDotReach);
     if (next_ < seam_hi) {
-      std::string seam = tail_;
-      seam.append(piece.substr(0, std::min(piece.size(), 2 * kReach)));
+      seam_.assign(tail_);
+      seam_.append(piece.substr(0, std::min(piece.size(), 2 * kDotReach)));
       const uint64_t seam_start = start - tail_.size();
-      count_dots(reinterpret_cast<const uint8_t*>(seam.data()), seam.size(), next_ - seam_start,
+      count_dots(reinterpret_cast<const uint8_t*>(seam_.data()), seam_.size(), next_ - seam_start,
                  seam_hi - seam_start, counts_);
     }
-    const uint64_t lo = std::max(next_, start + kReach);
+    const uint64_t lo = std::max(next_, start + kDotReach);
     if (lo < limit) {
       count_dots(reinterpret_cast<const uint8_t*>(piece.data()), piece.size(), lo - start, limit - start, counts_);
     }
     next_ = limit;
   }
   fed_ = end;
-  if (piece.size() >= 2 * kReach) {
-    tail_.assign(piece.substr(piece.size() - 2 * kReach));
+  if (piece.size() >= 2 * kDotReach) {
+    tail_.assign(piece.substr(piece.size() - 2 * kDotReach));
   } else {
     tail_.append(piece);
-    if (tail_.size() > 2 * kReach) tail_.erase(0, tail_.size() - 2 * kReach);
+    if (tail_.size() > 2 * kDotReach) tail_.erase(0, tail_.size() - 2 * kDotReach);
   }
 }
 

@@ -100,6 +100,7 @@ class LocalStorageSiteCount {
   uint64_t count_to_ = UINT64_MAX;
   bool ended_ = false;
   std::string tail_;     // the last bytes fed, enough to look back from a dot near a piece's start
+  std::string seam_;     // `tail_` and the next piece's first bytes, reused from piece to piece
 };
 
 // The initial magic number of an entry file of Chromium's simple HTTP cache.

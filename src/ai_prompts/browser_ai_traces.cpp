@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "ai_prompts/extract_prompts.h"
 #include "ai_prompts/prompt_files.h"
 #include "ai_prompts/prompt_filter.h"
+#include "ai_prompts/split_extraction.h"
 #include "chromium/store_snapshot.h"
 #include "chromium/time_conversions.h"
 #include "platform/env.h"
@@ -109,63 +111,54 @@ std::optional<std::string> read_head(const std::string& path) {
 // wait for their site.
 class LocalStorageScan final : public PromptFileReader::Halves {
  public:
-  LocalStorageScan(PromptScanResult& result, const ScanDeadline& deadline)
-      : result_(result), deadline_(deadline), front_(result, deadline) {}
+  LocalStorageScan(PromptScanResult& result, const ScanDeadline& deadline) : extraction_(result, deadline) {}
 
   void split_at(uint64_t split) override {
+    // The back's count looks back across the split for a domain's start.
+    static_assert(PromptFileReader::kBackOverlap >= kSiteLookBack);
     front_sites_ = LocalStorageSiteCount(0, 0, split);
     back_sites_.emplace(split - PromptFileReader::kBackOverlap, split, UINT64_MAX);
-    back_.emplace(result_, deadline_, outcome_, PromptFileReader::kBackOverlap - 1);
+    extraction_.split_at(split);
   }
   bool front(std::string_view piece, bool past_split) override {
     front_sites_.feed(piece, piece.empty());
     if (past_split) {
-      extracting_ = extracting_ && front_.end_cut_run(piece);
+      extraction_.front(piece, true);
       return true;  // `front_reads_past_split` decides
     }
-    extracting_ = extracting_ && front_.feed(piece, piece.empty());
-    return !piece.empty() && (extracting_ || front_.holds_findings());
+    return extraction_.front(piece, false) || (!piece.empty() && extraction_.holds_findings());
   }
   bool front_reads_past_split() override {
     // The cut run's end, or the site count's look-ahead while findings may need the site.
-    return (extracting_ && front_.carrying()) ||
-           (front_sites_.needs_more() && (front_.holds_findings() || !front_.finished()));
+    return extraction_.front_reads_past_split() ||
+           (front_sites_.needs_more() && (extraction_.holds_findings() || !extraction_.finished()));
   }
   void front_over() override {
     // The back's sites matter as long as findings may need them.
-    back_sites_needed_.store(!front_.finished() || front_.holds_findings(), std::memory_order_relaxed);
-    front_.tell_back(outcome_);
+    back_sites_needed_.store(!extraction_.finished() || extraction_.holds_findings(), std::memory_order_relaxed);
+    extraction_.front_over();
   }
   bool back(std::string_view piece) override {
-    const bool over = outcome_.state.load(std::memory_order_acquire) != PromptExtraction::FrontOutcome::running;
-    if (over && !back_sites_needed_.load(std::memory_order_relaxed)) return false;
+    if (extraction_.front_is_over() && !back_sites_needed_.load(std::memory_order_relaxed)) return false;
     back_sites_->feed(piece, piece.empty());
-    back_extracting_ = back_extracting_ && back_->feed(piece, piece.empty());
+    extraction_.back(piece);
     return !piece.empty();
   }
 
   // Once the file is read: the site, or none (also when nothing was found,
   // which may have left the count unfinished).
   const AiSite* site() {
-    if (back_ && outcome_.state.load(std::memory_order_relaxed) == PromptExtraction::FrontOutcome::go_on) {
-      front_.take_back(*back_);
-    }
-    if (!front_.holds_findings()) return nullptr;
+    extraction_.join();
+    if (!extraction_.holds_findings()) return nullptr;
     return back_sites_ ? LocalStorageSiteCount::site_of_parts(front_sites_, *back_sites_) : front_sites_.site();
   }
-  void commit(const PromptSource& from) { front_.commit(from); }
+  void commit(const PromptSource& from) { extraction_.commit(from); }
 
  private:
-  PromptScanResult& result_;
-  const ScanDeadline& deadline_;
+  SplitExtraction extraction_;
   LocalStorageSiteCount front_sites_;
-  PromptExtraction front_;
-  bool extracting_ = true;
-  PromptExtraction::FrontOutcome outcome_;
   std::atomic<bool> back_sites_needed_{true};
   std::optional<LocalStorageSiteCount> back_sites_;
-  std::optional<PromptExtraction> back_;
-  bool back_extracting_ = true;
 };
 
 class TraceScan {
@@ -328,11 +321,6 @@ class TraceScan {
 };
 
 }  // namespace
-
-void scan_browser_ai_traces(PromptScanResult& result, const ScanDeadline& deadline) {
-  PromptFileReader reader;
-  scan_browser_ai_traces(result, deadline, reader);
-}
 
 void scan_browser_ai_traces(PromptScanResult& result, const ScanDeadline& deadline, PromptFileReader& reader) {
   TraceScan(result, deadline, reader).run();

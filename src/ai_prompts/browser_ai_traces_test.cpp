@@ -39,7 +39,8 @@ class BrowserAiTracesTest : public ::testing::Test {
 
   PromptScanResult scan(const ScanDeadline& deadline = kFarDeadline) {
     PromptScanResult r;
-    scan_browser_ai_traces(r, deadline);
+    PromptFileReader reader;
+    scan_browser_ai_traces(r, deadline, reader);
     return r;
   }
 

@@ -198,7 +198,7 @@ bool PromptExtraction::feed(std::string_view piece, bool last) {
       skipping_ = false;
       piece.remove_prefix(end + 1);
     }
-    if (skip_ > 0 || skipping_) {
+    if (skip_ > 0) {
       if (last) finished_ = true;
       return !finished_;
     }

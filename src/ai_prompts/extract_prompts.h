@@ -80,10 +80,8 @@ class PromptExtraction {
   // Whether the last byte fed is part of a run that a later byte may end.
   bool carrying() const { return carrying_ && !finished_; }
   bool finished() const { return finished_; }
-  uint32_t candidates() const { return candidates_; }
-  // Whether findings wait for `commit`, and how many.
+  // Whether findings wait for `commit`.
   bool holds_findings() const { return !held_.empty(); }
-  size_t held_findings() const { return held_.size(); }
 
   // On the front, once its reading is over: tells the back whether it is
   // needed (the front's scan did not end early) and where it starts.

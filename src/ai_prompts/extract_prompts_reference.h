@@ -17,6 +17,7 @@
 #include "ai_prompts/prompt_file_reader.h"
 #include "ai_prompts/prompt_filter.h"
 #include "ai_prompts/prompt_filter_reference.h"
+#include "ai_prompts/split_extraction.h"
 #include "sensitivity/categories.h"
 #include "sensitivity/unicode_text.h"
 
@@ -56,9 +57,8 @@ inline void reference_extract_prompts(std::string_view bytes, const PromptSource
 // further piece: the scan aborts when it does.
 inline void scan_as_two_halves(std::string_view bytes, size_t split, size_t piece, size_t back_first,
                                const PromptSource& from, PromptScanResult& result, const ScanDeadline& deadline) {
-  PromptExtraction front(result, deadline);
-  PromptExtraction::FrontOutcome outcome;
-  PromptExtraction back(result, deadline, outcome, PromptFileReader::kBackOverlap - 1);
+  SplitExtraction extraction(result, deadline);
+  extraction.split_at(split);
   std::vector<std::string_view> back_pieces;
   for (size_t at = split - PromptFileReader::kBackOverlap; at < bytes.size(); at += piece) {
     back_pieces.push_back(bytes.substr(at, piece));
@@ -68,25 +68,23 @@ inline void scan_as_two_halves(std::string_view bytes, size_t split, size_t piec
   bool back_going = true;
   const auto feed_back = [&](size_t upto) {
     for (; back_going && fed < std::min(upto, back_pieces.size()); ++fed) {
-      back_going = back.feed(back_pieces[fed], back_pieces[fed].empty());
+      back_going = extraction.back(back_pieces[fed]);
     }
   };
   feed_back(back_first);
   bool going = true;
   for (size_t at = 0; going && at < split; at += piece) {
-    going = front.feed(bytes.substr(at, std::min(piece, split - at)), false);
+    going = extraction.front(bytes.substr(at, std::min(piece, split - at)), false);
   }
-  for (size_t at = split; going && front.carrying(); at += piece) {
-    going = front.end_cut_run(at < bytes.size() ? bytes.substr(at, piece) : std::string_view());
+  for (size_t at = split; going && extraction.front_reads_past_split(); at += piece) {
+    going = extraction.front(at < bytes.size() ? bytes.substr(at, piece) : std::string_view(), true);
   }
-  front.tell_back(outcome);
-  if (outcome.state.load() == PromptExtraction::FrontOutcome::not_needed && back_going && fed < back_pieces.size() &&
-      back.feed(back_pieces[fed], back_pieces[fed].empty())) {
+  extraction.front_over();
+  if (extraction.front_ended_early() && back_going && fed < back_pieces.size() && extraction.back(back_pieces[fed])) {
     std::abort();
   }
   feed_back(SIZE_MAX);
-  if (outcome.state.load() == PromptExtraction::FrontOutcome::go_on) front.take_back(back);
-  front.commit(from);
+  extraction.commit(from);
 }
 
 }  // namespace corvane

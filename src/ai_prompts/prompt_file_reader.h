@@ -48,7 +48,9 @@ class PromptFileReader {
     virtual bool front_reads_past_split() = 0;
     // Caller's thread, once the front's reading is over; the back may still run.
     virtual void front_over() = 0;
-    // Reader's thread: the back's pieces, to the file's end.
+    // Reader's thread: the back's pieces, to the file's end. It must not wait
+    // for the front: a front that throws never reaches `front_over`, and the
+    // reader waits for the back before the exception goes on.
     virtual bool back(std::string_view piece) = 0;
   };
 
